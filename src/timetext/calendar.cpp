@@ -1,0 +1,282 @@
+// Calendar arithmetic.
+//
+// Layout: local-time helpers; starts and lengths of units; stepping; unit choice.
+//
+// Times are converted back from broken-down fields with mktime. When a field set is given
+// the daylight flag of the time it came from, mktime would read a wall-clock time on the
+// other side of a daylight-saving change an hour off (the start of March, asked from a
+// date in April, would land on the last evening of February). MakeLocalTime keeps the
+// flag only where that wall-clock time really has it, which settles the one ambiguous
+// autumn hour in favour of the time we started from.
+#include "timetext/calendar.h"
+
+#include <cstdint>
+
+namespace quince {
+namespace {
+
+bool SameWallClock(const std::tm& a, const std::tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+         a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+std::int64_t MakeLocalTime(const std::tm& wanted, int preferredDst) {
+  std::tm fields = wanted;
+  fields.tm_isdst = preferredDst;
+  std::time_t t = std::mktime(&fields);
+  if (t != -1 && SameWallClock(fields, wanted)) return t;
+  fields = wanted;
+  fields.tm_isdst = preferredDst > 0 ? 0 : 1;
+  std::time_t other = std::mktime(&fields);
+  if (other != -1 && SameWallClock(fields, wanted)) return other;
+  // A wall-clock time inside the spring gap: let the runtime decide.
+  fields = wanted;
+  fields.tm_isdst = -1;
+  return std::mktime(&fields);
+}
+
+bool InDaylight(TimeValue t) { return IsDaylightTime(t) != 0; }
+
+// Seconds since local midnight, as the wall clock shows them.
+std::int64_t WallSecondOfDay(TimeValue t) {
+  std::tm fields;
+  BreakDownTime(t, &fields);
+  return fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+}
+
+// A step of a month or a year moves by calendar days; the result shows the wall-clock
+// time of day that the start showed, whatever daylight-saving changes lie between.
+std::int64_t KeepWallClockOf(TimeValue from, std::int64_t to) {
+  if (to < EarliestTime || to > LatestTime) return to;
+  std::int64_t drift = WallSecondOfDay(static_cast<TimeValue>(to)) - WallSecondOfDay(from);
+  if (drift > 43200) drift -= 86400;
+  if (drift < -43200) drift += 86400;
+  if (drift == 3600 || drift == -3600) return to - drift;
+  return to;
+}
+
+}  // namespace
+
+void BreakDownTime(TimeValue t, std::tm* out) {
+  std::time_t value = t;
+  if (localtime_r(&value, out) == nullptr) {
+    value = EarliestTime;
+    localtime_r(&value, out);
+  }
+}
+
+int IsDaylightTime(TimeValue t) {
+  if (!InTimeWindow(t)) return 0;
+  std::tm fields;
+  BreakDownTime(t, &fields);
+  return fields.tm_isdst > 0 ? 1 : 0;
+}
+
+bool IsLeapYear(TimeValue t) {
+  TimeValue year = StartOfUnit(kUnitYear, t);
+  std::int64_t probe = static_cast<std::int64_t>(year) + 31536000;
+  // The window ends with 2037, which is no leap year; its successor cannot be looked at.
+  if (probe > LatestTime) return false;
+  return StartOfUnit(kUnitYear, static_cast<TimeValue>(probe)) == year;
+}
+
+TimeValue StartOfUnit(TimeUnit unit, TimeValue t) {
+  if (unit > kUnitLast || t < EarliestTime) return t;
+  if (t > LatestTime) t = LatestTime;
+  std::tm fields;
+  BreakDownTime(t, &fields);
+  const int weekday = fields.tm_wday;
+  const int dst = fields.tm_isdst;
+  switch (unit) {
+    case kUnitYear:
+    case kUnitYearNoStart:
+      fields.tm_mon = 0;
+      [[fallthrough]];
+    case kUnitMonth:
+      fields.tm_mday = 1;
+      [[fallthrough]];
+    case kUnitDay:
+    case kUnitWeek:
+      fields.tm_hour = 0;
+      [[fallthrough]];
+    case kUnitHour:
+      fields.tm_min = 0;
+      [[fallthrough]];
+    case kUnitMinuteAlt:
+    case kUnitMinute:
+      fields.tm_sec = 0;
+      break;
+    default:
+      break;
+  }
+  TimeValue start = static_cast<TimeValue>(MakeLocalTime(fields, dst));
+  if (unit == kUnitWeek) {
+    for (int i = 0; i < weekday; ++i) start = StepBack(kUnitDay, start, start);
+  }
+  return start;
+}
+
+TimeValue UnitLength(TimeUnit unit, TimeValue t) {
+  switch (unit) {
+    case kUnitMinuteAlt:
+    case kUnitMinute:
+      return 60;
+    case kUnitHour:
+      return 3600;
+    case kUnitDay:
+      return 86400;
+    case kUnitWeek:
+      return 604800;
+    case kUnitMonth: {
+      const TimeValue begin = StartOfUnit(kUnitMonth, t);
+      const TimeValue next = StartOfUnit(kUnitMonth, begin + 2764800);
+      std::int64_t length = static_cast<std::int64_t>(next) - begin;
+      if (t != begin) {
+        // Make t + length the same wall-clock time one month later.
+        if (InDaylight(t) && !InDaylight(begin)) length += 3600;
+        if (InDaylight(begin) && !InDaylight(t)) length -= 3600;
+        const TimeValue later = static_cast<TimeValue>(t + length);
+        if (InDaylight(later) && !InDaylight(next)) length -= 3600;
+        if (InDaylight(next) && !InDaylight(later)) length += 3600;
+      }
+      return static_cast<TimeValue>(length);
+    }
+    case kUnitYear:
+    case kUnitYearNoStart: {
+      const TimeValue begin = StartOfUnit(kUnitYear, t);
+      // Past the 28th of February the step reaches into the next year's February.
+      const TimeValue year = (t - begin > 5097599) ? begin + 31622400 : begin;
+      return IsLeapYear(year) ? 31622400 : 31536000;
+    }
+    default:
+      return 1;
+  }
+}
+
+TimeValue StepBack(TimeUnit unit, TimeValue t, TimeValue limit) {
+  if (unit > kUnitLast || t < EarliestTime) return t;
+  std::int64_t next;
+  do {
+    TimeValue from = t;
+    if (unit >= kUnitMonth) {
+      const TimeValue begin = StartOfUnit(unit, t);
+      from = StartOfUnit(unit, begin - 1);
+      if (from < EarliestTime) return t;
+    }
+    const TimeValue length = UnitLength(unit, from);
+    next = static_cast<std::int64_t>(t) - length;
+    if (next < EarliestTime) return EarliestTime;
+    if (unit < kUnitMonth) {
+      if (!InDaylight(t) && InDaylight(static_cast<TimeValue>(next))) next -= 3600;
+      else if (InDaylight(t) && !InDaylight(static_cast<TimeValue>(next)) && length > 3600)
+        next += 3600;
+    } else {
+      next = KeepWallClockOf(t, next);
+    }
+    t = static_cast<TimeValue>(next);
+  } while (next > limit);
+  return static_cast<TimeValue>(next);
+}
+
+TimeValue StepForward(TimeUnit unit, TimeValue t, TimeValue limit) {
+  if (unit > kUnitLast || t < EarliestTime) return t;
+  if (t >= LatestTime || limit > LatestTime) return t;
+  std::int64_t next;
+  do {
+    const TimeValue length = UnitLength(unit, t);
+    next = static_cast<std::int64_t>(t) + length;
+    if (next > LatestTime) return t;
+    if (unit < kUnitMonth) {
+      if (!InDaylight(t) && InDaylight(static_cast<TimeValue>(next)) && length > 3600)
+        next -= 3600;
+      else if (InDaylight(t) && !InDaylight(static_cast<TimeValue>(next)))
+        next += 3600;
+    } else {
+      next = KeepWallClockOf(t, next);
+    }
+    t = static_cast<TimeValue>(next);
+  } while (next < limit);
+  return static_cast<TimeValue>(next);
+}
+
+TimeUnit NaturalUnit(TimeValue t) {
+  if (!InTimeWindow(t)) return kUnitSecond;
+  std::tm fields;
+  BreakDownTime(t, &fields);
+  if (fields.tm_sec != 0) return kUnitSecond;
+  if (fields.tm_min != 0) return kUnitMinute;
+  if (fields.tm_hour != 0) return kUnitHour;
+  if (fields.tm_mday != 1) return kUnitDay;
+  return kUnitMonth;
+}
+
+TimeUnit AlignedUnit(TimeUnit unit, TimeValue t) {
+  if (!InTimeWindow(t)) return unit;
+  std::tm fields;
+  BreakDownTime(t, &fields);
+  if (fields.tm_sec != 0 || unit <= kUnitSecond) return kUnitSecond;
+  if (fields.tm_min != 0 || unit <= kUnitMinute) return kUnitMinute;
+  if (fields.tm_hour != 0 || unit <= kUnitHour) return kUnitHour;
+  if (fields.tm_mday != 1 || unit <= kUnitDay) return kUnitDay;
+  if (unit == kUnitWeek) return fields.tm_wday == 0 ? kUnitWeek : kUnitDay;
+  if (fields.tm_mon != 0 || unit <= kUnitMonth) return kUnitMonth;
+  return kUnitYear;
+}
+
+TimeUnit CoarserUnit(TimeUnit unit) {
+  switch (unit) {
+    case kUnitUnspecified:
+    case kUnitSecond:
+      return kUnitMinute;
+    case kUnitMinute:
+      return kUnitHour;
+    case kUnitHour:
+      return kUnitDay;
+    case kUnitDay:
+      return kUnitWeek;
+    case kUnitWeek:
+      return kUnitMonth;
+    case kUnitMonth:
+    case kUnitYear:
+    case kUnitYearNoStart:
+      return kUnitYear;
+    default:
+      return unit;
+  }
+}
+
+TimeUnit FinerUnit(TimeUnit unit) {
+  switch (unit) {
+    case kUnitUnspecified:
+    case kUnitSecond:
+    case kUnitMinute:
+      return kUnitSecond;
+    case kUnitHour:
+      return kUnitMinute;
+    case kUnitDay:
+      return kUnitHour;
+    case kUnitWeek:
+      return kUnitDay;
+    case kUnitMonth:
+      return kUnitWeek;
+    case kUnitYear:
+    case kUnitYearNoStart:
+      return kUnitMonth;
+    default:
+      return unit;
+  }
+}
+
+int ShouldAdoptUnitFor(TimeUnit noteUnit, TimeValue startTime, TimeValue endTime,
+                       TimeUnit unit) {
+  if (unit == noteUnit) return 0;
+  if (unit != kUnitHour || noteUnit != kUnitMinute) return 1;
+  // An hour precision arriving for a minute-precise note: only when both times are on the
+  // hour (or absent) does the coarser unit lose nothing.
+  auto onTheHour = [](TimeValue t) {
+    return t < EarliestTime || AlignedUnit(kUnitHour, t) == kUnitHour;
+  };
+  return onTheHour(startTime) && onTheHour(endTime) ? 1 : 0;
+}
+
+}  // namespace quince

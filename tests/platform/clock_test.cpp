@@ -1,0 +1,62 @@
+// The clock and the process time zone.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/time_zone.h"
+#include "support/test_support.h"
+
+namespace quince {
+namespace {
+
+using testing::ScopedEnv;
+
+TEST(Clock, ReadsItsSettings) {
+  EXPECT_EQ(ParseClockSetting("315561600"), 315561600u);
+  EXPECT_EQ(ParseClockSetting("0"), 0u);
+  EXPECT_EQ(ParseClockSetting("4294967295"), 4294967295u);
+  EXPECT_EQ(ParseClockSetting("1980-01-01T00:00:00"), 315561600u);  // Pacific time
+  EXPECT_EQ(ParseClockSetting("2026-12-16T10:00:00"), 1797444000u);
+  EXPECT_EQ(ParseClockSetting("2026-07-01T12:00:00"), 1782932400u);  // daylight time
+  for (const char* bad : {"", "4294967296", "-5", "12x", "2026-12-16", "2026-13-01T00:00:00",
+                          "2026-12-16 10:00:00", "2026-12-16T24:00:00", "now"})
+    EXPECT_FALSE(ParseClockSetting(bad)) << bad;
+}
+
+TEST(Clock, PinnedByQuinceNow) {
+  {
+    ScopedEnv now("QUINCE_NOW", "2026-12-16T10:00:00");
+    EXPECT_EQ(ClockNow(), 1797444000u);
+  }
+  {
+    ScopedEnv now("QUINCE_NOW", "123456789");
+    EXPECT_EQ(ClockNow(), 123456789u);
+  }
+  ScopedEnv unset("QUINCE_NOW", std::nullopt);
+  const auto real = static_cast<std::uint32_t>(std::time(nullptr));
+  EXPECT_GE(ClockNow(), real);
+  EXPECT_LE(ClockNow(), real + 5);
+}
+
+TEST(TimeZone, DefaultAndReplacement) {
+  ScopedEnv tz("TZ", std::nullopt);
+  {
+    ScopedEnv zone("QUINCE_TZ", "UTC");
+    SetProcessTimeZone();
+    EXPECT_STREQ(std::getenv("TZ"), "UTC");
+    EXPECT_EQ(ParseClockSetting("1980-01-01T08:00:00"), 315561600u);
+  }
+  {
+    ScopedEnv zone("QUINCE_TZ", "");
+    SetProcessTimeZone();
+    EXPECT_STREQ(std::getenv("TZ"), "PST8PDT");
+  }
+  ScopedEnv zone("QUINCE_TZ", std::nullopt);
+  SetProcessTimeZone();
+  EXPECT_STREQ(std::getenv("TZ"), "PST8PDT");
+  EXPECT_EQ(ParseClockSetting("1980-01-01T00:00:00"), 315561600u);
+}
+
+}  // namespace
+}  // namespace quince

@@ -1,0 +1,50 @@
+// Shared helpers of the tests: a fixed zone and clock, private folders, runs of programs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quince::testing {
+
+// Sets (or, with nullopt, unsets) an environment variable for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The result of running a program of build/bin.
+struct ProgramRun {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// The path of a program in build/bin (from QUINCE_BIN, which CTest sets).
+std::filesystem::path ProgramPath(const std::string& name);
+
+// Runs a program with arguments (no shell) and collects its output and exit status.
+ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args);
+
+}  // namespace quince::testing
