@@ -20,7 +20,11 @@ bool SameWallClock(const std::tm& a, const std::tm& b) {
          a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
 }
 
-std::int64_t MakeLocalTime(const std::tm& wanted, int preferredDst) {
+std::int64_t MakeLocalTime(const std::tm& given, int preferredDst) {
+  // Carry fields out of range (a day of month below 1) into their neighbours first, so the
+  // result can be compared field by field with what the runtime made of it.
+  std::tm wanted = given;
+  timegm(&wanted);
   std::tm fields = wanted;
   fields.tm_isdst = preferredDst;
   std::time_t t = std::mktime(&fields);
@@ -109,11 +113,13 @@ TimeValue StartOfUnit(TimeUnit unit, TimeValue t) {
     default:
       break;
   }
-  TimeValue start = static_cast<TimeValue>(MakeLocalTime(fields, dst));
-  if (unit == kUnitWeek) {
-    for (int i = 0; i < weekday; ++i) start = StepBack(kUnitDay, start, start);
-  }
-  return start;
+  // A week starts on the Sunday: the midnight as many days back as t's weekday number
+  // (mktime carries a day of month below 1 into the month before). Day steps never go
+  // below EarliestTime, and neither does the start of the window's first week.
+  if (unit == kUnitWeek) fields.tm_mday -= weekday;
+  std::int64_t start = MakeLocalTime(fields, dst);
+  if (unit == kUnitWeek && start < EarliestTime) start = EarliestTime;
+  return static_cast<TimeValue>(start);
 }
 
 TimeValue UnitLength(TimeUnit unit, TimeValue t) {

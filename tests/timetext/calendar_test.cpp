@@ -34,6 +34,8 @@ TEST(Calendar, StartOfUnit) {
       // The repeated autumn hour: each stays on its own side of the change.
       {5, Utc(2026, 11, 1, 8, 30), Utc(2026, 11, 1, 8, 0)},  // 01:30 PDT → 01:00 PDT
       {5, Utc(2026, 11, 1, 9, 30), Utc(2026, 11, 1, 9, 0)},  // 01:30 PST → 01:00 PST
+      {7, Local(1980, 1, 3, 12), EarliestTime},  // the window's first week starts with it
+      {7, Local(2026, 1, 2, 12), Local(2025, 12, 28)},       // back into the old year
       {6, EarliestTime - 5, EarliestTime - 5},               // no time: unchanged
       {11, Local(2026, 12, 16, 10, 30), Local(2026, 12, 16, 10, 30)},
       {9, LatestTime + 100, Local(2037, 1, 1)},              // past the window: its end
