@@ -23,8 +23,11 @@ inline constexpr int ERROR_BUFFER_OVERFLOW = 111;
 inline constexpr int ERROR_DISK_FULL = 112;
 inline constexpr int ERROR_TIMEOUT = 121;
 inline constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr int ERROR_DUPLICATE_NAME = 285;
+inline constexpr int ERROR_ALREADY_POSTED = 299;
 inline constexpr int ERROR_ALREADY_RESET = 300;
 inline constexpr int ERROR_QUE_DUPLICATE = 332;
+inline constexpr int ERROR_QUE_NO_MEMORY = 334;
 inline constexpr int ERROR_QUE_EMPTY = 342;
 inline constexpr int ERROR_QUE_NAME_NOT_EXIST = 343;
 

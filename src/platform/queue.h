@@ -1,0 +1,81 @@
+// Queues between processes. A queue "\QUEUES\NAME" is a Unix datagram socket in the
+// runtime folder: its owner creates and reads it, any process opens and writes it. One
+// datagram is one message, little-endian: u32 request word, u32 priority, u32 buffer
+// length (0: no buffer), then exactly that many buffer bytes. The kernel tells the reader
+// the writer's process id, so no writer can claim another's.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/service_buffer.h"
+
+namespace os2 {
+
+struct QueueMessage {
+  std::uint32_t request = 0;
+  std::uint32_t priority = 0;
+  int writerPid = 0;
+  quince::ServiceBuffer buffer;  // empty when the message carries none
+};
+
+// A queue handle: the owner's (created) or a writer's (opened). Closed on destruction.
+class Queue {
+ public:
+  Queue() = default;
+  ~Queue();
+  Queue(Queue&& other) noexcept;
+  Queue& operator=(Queue&& other) noexcept;
+  Queue(const Queue&) = delete;
+  Queue& operator=(const Queue&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOwner() const { return owner_; }
+
+ private:
+  friend int DosCreateQueue(Queue*, std::string_view);
+  friend int DosOpenQueue(Queue*, std::string_view);
+  friend int DosWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer, std::uint32_t);
+  friend int ReadQueueFor(Queue&, QueueMessage*, int);
+  friend int DosQueryQueue(Queue&, std::uint32_t*);
+  friend int DosCloseQueue(Queue&);
+
+  int fd_ = -1;
+  bool owner_ = false;
+  std::string path_;
+  unsigned long inode_ = 0;           // of the owner's socket file, so close removes only it
+  std::deque<QueueMessage> pending_;  // messages already taken off the socket
+};
+
+// Creates and owns the queue. 332 while a live owner holds the name; a socket left by an
+// owner that has gone is replaced.
+int DosCreateQueue(Queue* queue, std::string_view name);
+
+// Opens the queue for writing. 343 when the name does not exist or its owner has gone.
+// (The owner's process id is not known to a datagram writer; nothing here needs it.)
+int DosOpenQueue(Queue* queue, std::string_view name);
+
+// Writes one message; the buffer (if any) moves with it and is gone from the writer
+// whatever the result. Waits a bounded time for a reader that does not drain its queue,
+// then gives up with 334; 343 when the owner has gone.
+int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buffer,
+                  std::uint32_t priority);
+
+// Reads the first message: without waiting (342 when empty), or waiting up to timeout
+// (121 when none came), or without limit.
+int DosReadQueueNoWait(Queue& queue, QueueMessage* message);
+int DosReadQueue(Queue& queue, QueueMessage* message, std::chrono::milliseconds timeout);
+int DosReadQueue(Queue& queue, QueueMessage* message);
+
+// The number of messages waiting.
+int DosQueryQueue(Queue& queue, std::uint32_t* count);
+
+int DosCloseQueue(Queue& queue);
+
+// How long a write waits for room in a reader's queue before it gives up.
+void SetQueueWriteWait(std::chrono::milliseconds wait);
+
+}  // namespace os2

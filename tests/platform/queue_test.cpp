@@ -1,0 +1,247 @@
+// Queues and semaphores between threads and real processes.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/os2_codes.h"
+#include "platform/queue.h"
+#include "platform/runtime_dir.h"
+#include "platform/semaphore.h"
+#include "support/test_support.h"
+
+namespace os2 {
+namespace {
+
+using quince::ServiceBuffer;
+using quince::testing::ScopedEnv;
+using quince::testing::TempDir;
+using namespace std::chrono_literals;
+
+class QueueTest : public ::testing::Test {
+ protected:
+  TempDir runtime_;
+  ScopedEnv env_{"QUINCE_RUNTIME", runtime_.path().string()};
+
+  // Runs body in a child process; its exit status is body's result.
+  static int InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+ServiceBuffer Bytes(std::size_t size, std::uint8_t first) {
+  ServiceBuffer buffer(size);
+  for (std::size_t i = 0; i < size; ++i) buffer.data()[i] = static_cast<std::uint8_t>(first + i);
+  return buffer;
+}
+
+TEST_F(QueueTest, NamesMapIntoTheRuntimeFolder) {
+  const std::string root = runtime_.path().string();
+  EXPECT_EQ(quince::RuntimePath("\\QUEUES\\B1234"), root + "/QUEUES/B1234");
+  EXPECT_EQ(quince::RuntimePath("\\queues\\vovevare\\net"), root + "/QUEUES/VOVEVARE.NET");
+  EXPECT_EQ(quince::RuntimePath("\\SEM32\\VOVEVARE\\STARTUP"), root + "/SEM32/VOVEVARE.STARTUP");
+  for (const char* bad : {"QUEUES\\X", "\\QUEUES\\", "\\QUEUES", "\\QUEUES\\..", "\\..\\X",
+                          "\\QUEUES\\a/b", "\\Q.X\\A", "", "\\QUEUES\\A\nB"})
+    EXPECT_EQ(quince::RuntimePath(bad), "") << bad;
+}
+
+TEST_F(QueueTest, MessagesKeepTheirWordsBytesAndOrder) {
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\B42"), NO_ERROR);
+  Queue writer;
+  ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\B42"), NO_ERROR);
+
+  ServiceBuffer buffer = Bytes(1000, 7);
+  EXPECT_EQ(DosWriteQueue(writer, 0x1206, std::move(buffer), 0), NO_ERROR);
+  EXPECT_TRUE(buffer.empty());  // the block went with the message
+  EXPECT_EQ(DosWriteQueue(writer, 55, ServiceBuffer(), 15), NO_ERROR);
+  EXPECT_EQ(DosWriteQueue(writer, 10, Bytes(quince::kMaxServiceBuffer, 1), 0), NO_ERROR);
+  EXPECT_EQ(DosWriteQueue(writer, 10, Bytes(quince::kMaxServiceBuffer + 1, 1), 0),
+            ERROR_INVALID_PARAMETER);
+
+  std::uint32_t count = 0;
+  EXPECT_EQ(DosQueryQueue(owner, &count), NO_ERROR);
+  EXPECT_EQ(count, 3u);
+
+  QueueMessage message;
+  ASSERT_EQ(DosReadQueueNoWait(owner, &message), NO_ERROR);
+  EXPECT_EQ(message.request, 0x1206u);
+  EXPECT_EQ(message.priority, 0u);
+  EXPECT_EQ(message.writerPid, getpid());
+  ASSERT_EQ(message.buffer.size(), 1000u);
+  EXPECT_EQ(message.buffer.data()[0], 7);
+  EXPECT_EQ(message.buffer.data()[999], static_cast<std::uint8_t>(7 + 999));
+  ASSERT_EQ(DosReadQueue(owner, &message, 100ms), NO_ERROR);
+  EXPECT_EQ(message.request, 55u);
+  EXPECT_EQ(message.priority, 15u);
+  EXPECT_TRUE(message.buffer.empty());
+  ASSERT_EQ(DosReadQueue(owner, &message), NO_ERROR);
+  EXPECT_EQ(message.buffer.size(), quince::kMaxServiceBuffer);
+
+  EXPECT_EQ(DosQueryQueue(owner, &count), NO_ERROR);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
+  EXPECT_EQ(DosReadQueue(owner, &message, 30ms), ERROR_TIMEOUT);
+}
+
+TEST_F(QueueTest, TheWriterPidComesFromTheKernel) {
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\VOVEVARE"), NO_ERROR);
+  pid_t child = fork();
+  if (child == 0) {
+    Queue writer;
+    if (DosOpenQueue(&writer, "\\QUEUES\\VOVEVARE") != NO_ERROR) _exit(1);
+    _exit(DosWriteQueue(writer, 27, Bytes(520, 0), 0) == NO_ERROR ? 0 : 2);
+  }
+  QueueMessage message;
+  ASSERT_EQ(DosReadQueue(owner, &message, 5000ms), NO_ERROR);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(message.writerPid, child);
+  EXPECT_EQ(message.request, 27u);
+  EXPECT_EQ(message.buffer.size(), 520u);
+}
+
+TEST_F(QueueTest, OwnersComeAndGo) {
+  Queue writer;
+  EXPECT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A77"), ERROR_QUE_NAME_NOT_EXIST);
+
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\A77"), NO_ERROR);
+  Queue second;
+  EXPECT_EQ(DosCreateQueue(&second, "\\queues\\a77"), ERROR_QUE_DUPLICATE);
+  ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A77"), NO_ERROR);
+
+  EXPECT_EQ(DosCloseQueue(owner), NO_ERROR);
+  EXPECT_EQ(DosWriteQueue(writer, 5, ServiceBuffer(), 15), ERROR_QUE_NAME_NOT_EXIST);
+  EXPECT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A77"), ERROR_QUE_NAME_NOT_EXIST);
+
+  // An owner that died leaves its socket file: the name does not exist for writers, and
+  // the next creator takes it over.
+  EXPECT_EQ(InChild([] {
+              Queue q;
+              if (DosCreateQueue(&q, "\\QUEUES\\A78") != NO_ERROR) return 1;
+              _exit(0);  // no destructor: the file stays
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(runtime_.path() / "QUEUES" / "A78"));
+  EXPECT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A78"), ERROR_QUE_NAME_NOT_EXIST);
+  Queue heir;
+  EXPECT_EQ(DosCreateQueue(&heir, "\\QUEUES\\A78"), NO_ERROR);
+  EXPECT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A78"), NO_ERROR);
+}
+
+TEST_F(QueueTest, DatagramsThatBreakTheWireFormAreDropped) {
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\B9"), NO_ERROR);
+  int raw = socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = quince::RuntimePath("\\QUEUES\\B9");
+  std::strcpy(address.sun_path, path.c_str());
+  const std::uint32_t lying[4] = {6, 0, 5000, 0};  // claims 5000 bytes, carries 4
+  const std::uint8_t shortOne[5] = {1, 2, 3, 4, 5};
+  sendto(raw, lying, sizeof lying, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  sendto(raw, shortOne, sizeof shortOne, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  const std::uint32_t good[3] = {67, 15, 0};
+  sendto(raw, good, sizeof good, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  close(raw);
+
+  QueueMessage message;
+  ASSERT_EQ(DosReadQueue(owner, &message, 1000ms), NO_ERROR);
+  EXPECT_EQ(message.request, 67u);
+  EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
+}
+
+TEST_F(QueueTest, AWriterGivesUpOnAReaderThatDoesNotRead) {
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\A5"), NO_ERROR);
+  Queue writer;
+  ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A5"), NO_ERROR);
+  SetQueueWriteWait(100ms);
+  int code = NO_ERROR;
+  int written = 0;
+  for (; written < 10000 && code == NO_ERROR; ++written)
+    code = DosWriteQueue(writer, 31, Bytes(quince::kMaxServiceBuffer, 0), 0);
+  SetQueueWriteWait(5000ms);
+  EXPECT_EQ(code, ERROR_QUE_NO_MEMORY);
+  EXPECT_GT(written, 1);
+}
+
+TEST(EventSem, PostsResetsAndWaits) {
+  EventSem sem;
+  std::uint32_t count = 99;
+  EXPECT_EQ(DosResetEventSem(sem, &count), ERROR_ALREADY_RESET);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(DosWaitEventSem(sem, 20ms), ERROR_TIMEOUT);
+  EXPECT_EQ(DosPostEventSem(sem), NO_ERROR);
+  EXPECT_EQ(DosPostEventSem(sem), ERROR_ALREADY_POSTED);
+  EXPECT_EQ(DosWaitEventSem(sem, 0ms), NO_ERROR);
+  EXPECT_EQ(DosResetEventSem(sem, &count), NO_ERROR);
+  EXPECT_EQ(count, 2u);
+
+  std::thread poster([&] {
+    std::this_thread::sleep_for(20ms);
+    DosPostEventSem(sem);
+  });
+  EXPECT_EQ(DosWaitEventSem(sem, kWaitForever), NO_ERROR);
+  poster.join();
+}
+
+TEST(MutexSem, ExcludesOtherThreads) {
+  MutexSem sem;
+  ASSERT_EQ(DosRequestMutexSem(sem, kWaitForever), NO_ERROR);
+  int other = -1;
+  std::thread contender([&] { other = DosRequestMutexSem(sem, 20ms); });
+  contender.join();
+  EXPECT_EQ(other, ERROR_TIMEOUT);
+  EXPECT_EQ(DosReleaseMutexSem(sem), NO_ERROR);
+  std::thread taker([&] {
+    other = DosRequestMutexSem(sem, 1000ms);
+    DosReleaseMutexSem(sem);
+  });
+  taker.join();
+  EXPECT_EQ(other, NO_ERROR);
+}
+
+TEST_F(QueueTest, NamedMutexIsHeldByOneProcess) {
+  const char* name = "\\SEM32\\VOVEVARE\\STARTUP";
+  NamedMutex first;
+  ASSERT_EQ(DosCreateMutexSem(&first, name), NO_ERROR);
+  NamedMutex second;
+  EXPECT_EQ(DosCreateMutexSem(&second, name), ERROR_DUPLICATE_NAME);
+  EXPECT_EQ(InChild([&] {
+              NamedMutex mine;
+              return DosCreateMutexSem(&mine, name) == ERROR_DUPLICATE_NAME ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(DosCloseMutexSem(first), NO_ERROR);
+  EXPECT_EQ(DosCreateMutexSem(&second, name), NO_ERROR);
+  EXPECT_EQ(DosCloseMutexSem(second), NO_ERROR);
+
+  // A holder that dies without closing leaves the name free.
+  EXPECT_EQ(InChild([&] {
+              NamedMutex mine;
+              DosCreateMutexSem(&mine, name);
+              _exit(0);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(DosCreateMutexSem(&second, name), NO_ERROR);
+}
+
+}  // namespace
+}  // namespace os2
