@@ -4,11 +4,14 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_file.h"
 
 namespace quince {
 namespace {
+
+using testing::Value;
 
 using testing::TempDir;
 
@@ -48,18 +51,18 @@ TEST(NoteFile, VersionsAndSizes) {
     NoteRecord note;
     std::memset(&note, 0x55, sizeof note);
     const NoteFileResult result = ReadNoteRecordFile(path.c_str(), &note);
-    EXPECT_EQ(result.status, c.status) << "row " << i + 1;
+    EXPECT_EQ(Value(result.status), c.status) << "row " << i + 1;
     if (c.status == kNoteFileRead) {
-      EXPECT_EQ(note.version, c.version) << "row " << i + 1;
+      EXPECT_EQ(Value(note.version), c.version) << "row " << i + 1;
       EXPECT_EQ(FieldText(note.who), "Ann") << "row " << i + 1;
     } else {
       // Refused: the values of a new record.
-      EXPECT_EQ(note.version, kNoteVersion) << "row " << i + 1;
-      EXPECT_EQ(note.noteType, kNoteAny) << "row " << i + 1;
+      EXPECT_EQ(Value(note.version), kNoteVersion) << "row " << i + 1;
+      EXPECT_EQ(Value(note.noteType), kNoteAny) << "row " << i + 1;
       EXPECT_EQ(FieldText(note.who), "") << "row " << i + 1;
     }
     if (c.status == kNoteFileForeign) {
-      EXPECT_EQ(result.version, c.version) << "row " << i + 1;
+      EXPECT_EQ(Value(result.version), c.version) << "row " << i + 1;
     }
   }
 }
@@ -68,10 +71,10 @@ TEST(NoteFile, UnreadableFiles) {
   TempDir dir;
   NoteRecord note;
   NoteFileResult missing = ReadNoteRecordFile((dir.path() / "none.dat").c_str(), &note);
-  EXPECT_EQ(missing.status, kNoteFileUnreadable);
-  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_EQ(Value(missing.status), kNoteFileUnreadable);
+  EXPECT_EQ(Value(missing.error), ENOENT);
   NoteFileResult folder = ReadNoteRecordFile(dir.path().c_str(), &note);
-  EXPECT_EQ(folder.status, kNoteFileUnreadable);
+  EXPECT_EQ(Value(folder.status), kNoteFileUnreadable);
   EXPECT_NE(folder.error, 0);
 }
 

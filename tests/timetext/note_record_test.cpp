@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "common/selection.h"
+#include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_record.h"
 
 namespace quince {
 namespace {
+
+using testing::Value;
 
 using testing::ScopedEnv;
 
@@ -70,49 +73,49 @@ TEST(NoteRecord, FieldsSitWhereTheTableSays) {
 
   NoteRecord n;
   std::memcpy(&n, image, sizeof n);
-  EXPECT_EQ(n.version, 90);
-  EXPECT_EQ(n.selectFlags, 0x0102);
-  EXPECT_EQ(n.noteId, 0x11111111u);
-  EXPECT_EQ(n.groupId, 0x22222222u);
-  EXPECT_EQ(n.endTime, 0x33333333u);
-  EXPECT_EQ(n.startTime, 0x44444444u);
-  EXPECT_EQ(n.duration, 3600u);
-  EXPECT_EQ(n.status, -9);
-  EXPECT_EQ(n.snoozeTime, 0x55555555u);
-  EXPECT_EQ(n.alarmTime, 0x66666666u);
-  EXPECT_EQ(n.deferUntil, 0x77777777u);
-  EXPECT_EQ(n.reserved38, 38u);
-  EXPECT_EQ(n.reserved42, 42u);
-  EXPECT_EQ(n.repeatLink, 46u);
-  EXPECT_EQ(n.repeatParent, 50u);
-  EXPECT_EQ(n.ownerId, 54u);
-  EXPECT_EQ(n.timesCount, 58);
-  EXPECT_EQ(n.displayNext, 60);
-  EXPECT_EQ(n.noteType, 4);
+  EXPECT_EQ(Value(n.version), 90);
+  EXPECT_EQ(Value(n.selectFlags), 0x0102);
+  EXPECT_EQ(Value(n.noteId), 0x11111111u);
+  EXPECT_EQ(Value(n.groupId), 0x22222222u);
+  EXPECT_EQ(Value(n.endTime), 0x33333333u);
+  EXPECT_EQ(Value(n.startTime), 0x44444444u);
+  EXPECT_EQ(Value(n.duration), 3600u);
+  EXPECT_EQ(Value(n.status), -9);
+  EXPECT_EQ(Value(n.snoozeTime), 0x55555555u);
+  EXPECT_EQ(Value(n.alarmTime), 0x66666666u);
+  EXPECT_EQ(Value(n.deferUntil), 0x77777777u);
+  EXPECT_EQ(Value(n.reserved38), 38u);
+  EXPECT_EQ(Value(n.reserved42), 42u);
+  EXPECT_EQ(Value(n.repeatLink), 46u);
+  EXPECT_EQ(Value(n.repeatParent), 50u);
+  EXPECT_EQ(Value(n.ownerId), 54u);
+  EXPECT_EQ(Value(n.timesCount), 58);
+  EXPECT_EQ(Value(n.displayNext), 60);
+  EXPECT_EQ(Value(n.noteType), 4);
   EXPECT_EQ(FieldText(n.who), "who");
   EXPECT_EQ(FieldText(n.what), "what");
   EXPECT_EQ(FieldText(n.where), "where");
   EXPECT_EQ(FieldText(n.comment), "comment");
   EXPECT_EQ(FieldText(n.commentMore), "more");
-  EXPECT_EQ(n.memoId, 424u);
-  EXPECT_EQ(n.priority, 100);
+  EXPECT_EQ(Value(n.memoId), 424u);
+  EXPECT_EQ(Value(n.priority), 100);
   EXPECT_EQ(NoteUnit(n), 6);  // only the low byte
-  EXPECT_EQ(n.repeatRule, 432u);
-  EXPECT_EQ(n.repeatPattern, 436);
-  EXPECT_EQ(n.repeatEvery, 0x0207);
-  EXPECT_EQ(n.alarmLead, 440u);
-  EXPECT_EQ(n.repeatUntil, 444u);
-  EXPECT_EQ(n.reminderStyle, 2);
-  EXPECT_EQ(n.reserved450, 8);
-  EXPECT_EQ(n.noteFlags, 0x0010);
-  EXPECT_EQ(n.reserved454, 454);
-  EXPECT_EQ(n.reserved456, 456);
-  EXPECT_EQ(n.reserved458, 458u);
-  EXPECT_EQ(n.handledTime, 462u);
-  EXPECT_EQ(n.handledBy, 466u);
-  EXPECT_EQ(n.shareState, 0x0013);
-  EXPECT_EQ(n.reserved472, 472u);
-  EXPECT_EQ(n.reserved476, 476u);
+  EXPECT_EQ(Value(n.repeatRule), 432u);
+  EXPECT_EQ(Value(n.repeatPattern), 436);
+  EXPECT_EQ(Value(n.repeatEvery), 0x0207);
+  EXPECT_EQ(Value(n.alarmLead), 440u);
+  EXPECT_EQ(Value(n.repeatUntil), 444u);
+  EXPECT_EQ(Value(n.reminderStyle), 2);
+  EXPECT_EQ(Value(n.reserved450), 8);
+  EXPECT_EQ(Value(n.noteFlags), 0x0010);
+  EXPECT_EQ(Value(n.reserved454), 454);
+  EXPECT_EQ(Value(n.reserved456), 456);
+  EXPECT_EQ(Value(n.reserved458), 458u);
+  EXPECT_EQ(Value(n.handledTime), 462u);
+  EXPECT_EQ(Value(n.handledBy), 466u);
+  EXPECT_EQ(Value(n.shareState), 0x0013);
+  EXPECT_EQ(Value(n.reserved472), 472u);
+  EXPECT_EQ(Value(n.reserved476), 476u);
 }
 
 TEST(NoteRecord, FieldTextStopsAtTheEndOfAFullField) {
@@ -229,23 +232,23 @@ TEST(NoteRecord, MakePhoneBookEntry) {
   n.reserved42 = 42;
   n.noteFlags = 0x7011;
   MakePhoneBookEntry(&n);
-  EXPECT_EQ(n.startTime, PhoneBookTime);
-  EXPECT_EQ(n.endTime, PhoneBookTime);
-  EXPECT_EQ(n.duration, 0u);
-  EXPECT_EQ(n.noteType, kNotePhoneCall);
-  EXPECT_EQ(n.ownerId, 31u);
-  EXPECT_EQ(n.shareState, 0x0002);
-  EXPECT_EQ(n.handledBy, 0u);
-  EXPECT_EQ(n.handledTime, 0u);
-  EXPECT_EQ(n.repeatLink, 0u);
-  EXPECT_EQ(n.repeatParent, 0u);
-  EXPECT_EQ(n.displayNext, 0);
-  EXPECT_EQ(n.repeatRule, 0u);
-  EXPECT_EQ(n.repeatPattern, 0);
-  EXPECT_EQ(n.repeatEvery, 0);
-  EXPECT_EQ(n.reserved38, 0u);
-  EXPECT_EQ(n.reserved42, 42u);
-  EXPECT_EQ(n.noteFlags, 0x1011);
+  EXPECT_EQ(Value(n.startTime), PhoneBookTime);
+  EXPECT_EQ(Value(n.endTime), PhoneBookTime);
+  EXPECT_EQ(Value(n.duration), 0u);
+  EXPECT_EQ(Value(n.noteType), kNotePhoneCall);
+  EXPECT_EQ(Value(n.ownerId), 31u);
+  EXPECT_EQ(Value(n.shareState), 0x0002);
+  EXPECT_EQ(Value(n.handledBy), 0u);
+  EXPECT_EQ(Value(n.handledTime), 0u);
+  EXPECT_EQ(Value(n.repeatLink), 0u);
+  EXPECT_EQ(Value(n.repeatParent), 0u);
+  EXPECT_EQ(Value(n.displayNext), 0);
+  EXPECT_EQ(Value(n.repeatRule), 0u);
+  EXPECT_EQ(Value(n.repeatPattern), 0);
+  EXPECT_EQ(Value(n.repeatEvery), 0);
+  EXPECT_EQ(Value(n.reserved38), 0u);
+  EXPECT_EQ(Value(n.reserved42), 42u);
+  EXPECT_EQ(Value(n.noteFlags), 0x1011);
   EXPECT_TRUE(IsPhoneBookEntry(n));
 
   // Without a parent the repetition fields are left alone.
@@ -253,8 +256,8 @@ TEST(NoteRecord, MakePhoneBookEntry) {
   m.displayNext = 3;
   m.repeatEvery = 0x0107;
   MakePhoneBookEntry(&m);
-  EXPECT_EQ(m.displayNext, 3);
-  EXPECT_EQ(m.repeatEvery, 0x0107);
+  EXPECT_EQ(Value(m.displayNext), 3);
+  EXPECT_EQ(Value(m.repeatEvery), 0x0107);
   ResetSelection();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/selection.h"
+#include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/client_context.h"
 #include "timetext/note_record.h"
@@ -12,6 +13,8 @@
 
 namespace quince {
 namespace {
+
+using testing::Value;
 
 using testing::ScopedEnv;
 
@@ -62,38 +65,38 @@ class PersonFilter : public ::testing::Test {
 TEST_F(PersonFilter, OnePersonOfTheUserGetsAListWithNobody) {
   SetViewList(12, "Kim", 0, nullptr);
   SetPersonFilter(&templ_, kFilterListInMore);
-  EXPECT_EQ(templ_.ownerId, kListInMoreId);
+  EXPECT_EQ(Value(templ_.ownerId), kListInMoreId);
   EXPECT_EQ(StoredIds(templ_.commentMore), (std::vector<std::uint32_t>{12, 0}));
   EXPECT_EQ(templ_.comment[0], 'c');
-  EXPECT_EQ(templ_.handledBy, kMe);
-  EXPECT_EQ(templ_.handledTime, kNow);
+  EXPECT_EQ(Value(templ_.handledBy), kMe);
+  EXPECT_EQ(Value(templ_.handledTime), kNow);
 }
 
 TEST_F(PersonFilter, OnePersonSeenByAnotherUser) {
   CurrentContext().userId = 6;  // the page is not made for the workstation's user
   SetViewList(12, "Kim", 0, nullptr);
   SetPersonFilter(&templ_, kFilterListInMore);
-  EXPECT_EQ(templ_.ownerId, 12u);
+  EXPECT_EQ(Value(templ_.ownerId), 12u);
   EXPECT_EQ(templ_.commentMore[0], 'm');
-  EXPECT_EQ(templ_.handledBy, kMe);
+  EXPECT_EQ(Value(templ_.handledBy), kMe);
 }
 
 TEST_F(PersonFilter, NoViewIdMeansTheCurrentPerson) {
   SetViewList(0, nullptr, 0, nullptr);
   SetPersonFilter(&templ_, kFilterListInMore);
-  EXPECT_EQ(templ_.ownerId, kListInMoreId);
+  EXPECT_EQ(Value(templ_.ownerId), kListInMoreId);
   EXPECT_EQ(StoredIds(templ_.commentMore), (std::vector<std::uint32_t>{kMe, 0}));
 
   NoteRecord other = templ_;
   other.ownerId = 77;
   SetPersonFilter(&other, 0);  // without 0x01 the id is the filter itself
-  EXPECT_EQ(other.ownerId, kMe);
+  EXPECT_EQ(Value(other.ownerId), kMe);
 }
 
 TEST_F(PersonFilter, AListOfPeopleGoesIntoCommentMore) {
   ViewOf(kListInMoreId, {21, 22, 23});
   SetPersonFilter(&templ_, kFilterListInMore);
-  EXPECT_EQ(templ_.ownerId, kListInMoreId);
+  EXPECT_EQ(Value(templ_.ownerId), kListInMoreId);
   EXPECT_EQ(StoredIds(templ_.commentMore), (std::vector<std::uint32_t>{21, 22, 23, kMe, 0}));
   EXPECT_EQ(templ_.comment[0], 'c');
 }
@@ -101,7 +104,7 @@ TEST_F(PersonFilter, AListOfPeopleGoesIntoCommentMore) {
 TEST_F(PersonFilter, MoreThanEightPeopleGoIntoComment) {
   ViewOf(kListInMoreId, {21, 22, 23, 24, 25, 26, 27, 28, 29});
   SetPersonFilter(&templ_, kFilterListInMore);
-  EXPECT_EQ(templ_.ownerId, kListInCommentId);
+  EXPECT_EQ(Value(templ_.ownerId), kListInCommentId);
   EXPECT_EQ(StoredIds(templ_.comment),
             (std::vector<std::uint32_t>{21, 22, 23, 24, 25, 26, 27, 28, 29, kMe, 0}));
   EXPECT_EQ(templ_.commentMore[0], 'm');
@@ -113,7 +116,7 @@ TEST_F(PersonFilter, ListsStayInsideTheirField) {
   SetPersonFilter(&templ_, kFilterListInMore);
   EXPECT_EQ(StoredIds(templ_.commentMore),
             (std::vector<std::uint32_t>{21, 22, 23, 24, 25, 26, 27, 28, kMe}));
-  EXPECT_EQ(templ_.memoId, 0x12345678u);
+  EXPECT_EQ(Value(templ_.memoId), 0x12345678u);
 
   // Thirty people: comment holds nineteen, commentMore is not touched.
   std::memset(&templ_.commentMore, 'm', sizeof templ_.commentMore);
@@ -126,13 +129,13 @@ TEST_F(PersonFilter, ListsStayInsideTheirField) {
   EXPECT_EQ(ids.front(), 100u);
   EXPECT_EQ(ids.back(), 118u);
   EXPECT_EQ(templ_.commentMore[0], 'm');
-  EXPECT_EQ(templ_.memoId, 0x12345678u);
+  EXPECT_EQ(Value(templ_.memoId), 0x12345678u);
 }
 
 TEST_F(PersonFilter, AListIsFilledOnlyWhenAsked) {
   ViewOf(kListInMoreId, {21, 22});
   SetPersonFilter(&templ_, 0);
-  EXPECT_EQ(templ_.ownerId, kListInMoreId);
+  EXPECT_EQ(Value(templ_.ownerId), kListInMoreId);
   EXPECT_EQ(templ_.commentMore[0], 'm');
   EXPECT_EQ(templ_.comment[0], 'c');
 }
@@ -142,8 +145,8 @@ TEST_F(PersonFilter, NoHandlerFlagLeavesTheHandlerAlone) {
   templ_.handledBy = 3;
   templ_.handledTime = 4;
   SetPersonFilter(&templ_, kFilterListInMore | kFilterNoHandler);
-  EXPECT_EQ(templ_.handledBy, 3u);
-  EXPECT_EQ(templ_.handledTime, 4u);
+  EXPECT_EQ(Value(templ_.handledBy), 3u);
+  EXPECT_EQ(Value(templ_.handledTime), 4u);
 }
 
 }  // namespace
