@@ -1,6 +1,7 @@
 // kexnote show: what a note file holds, field by field, and the summary line a list would
 // show for it. This is how a user looks inside a dropped note or a note file that another
 // program wrote.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
