@@ -37,9 +37,10 @@ std::string FirstNameKey(std::string_view who, std::size_t comma) {
   for (;;) {
     while (p < who.size() && who[p] == ' ') ++p;
     const std::size_t blank = who.find(' ', p);
-    if (blank == std::string_view::npos) break;
-    if (!IsTitleWord(who.substr(p, blank - p))) break;
-    p = blank + 1;
+    const std::size_t end = blank == std::string_view::npos ? who.size() : blank;
+    if (p >= who.size() || !IsTitleWord(who.substr(p, end - p))) break;
+    // A title at the very end leaves no name: a who text of titles alone keys as itself.
+    p = blank == std::string_view::npos ? who.size() : blank + 1;
   }
   if (p >= who.size()) return std::string(who);
   std::string key(who.substr(p));

@@ -42,7 +42,9 @@ TEST(NoteSortKey, KeysOfTheSystem) {
       {"Dr. Rev. Ann Lee", 0x0200, "Ann Lee|Dr. Rev. Ann Lee"},
       {"S Lee", 0x0200, "Lee|S Lee"},         // S counts: it ends "MS "
       {"Mr Dr ", 0x0200, "Mr Dr "},           // nothing but titles
-      {"Mr", 0x0200, "Mr|Mr"},                // a last word is never tested as a title
+      {"Mr", 0x0200, "Mr"},                   // titles alone, without a trailing blank
+      {"Mr Dr", 0x0200, "Mr Dr"},
+      {"Mr Madonna", 0x0200, "Madonna|Mr Madonna"},
       {"Ann Lee", 0x0000, "Ann Lee"},
       // Suffixes and the last name.
       {"Ann Lee PhD MD", 0x0100, "Lee |Ann Lee PhD MD"},
