@@ -85,11 +85,17 @@ int DosMove(std::string_view oldPath, std::string_view newPath) {
   if (int rc = quince::ResolvePath(newPath, &to); rc != NO_ERROR) return rc;
   struct stat info {};
   if (lstat(from.c_str(), &info) != 0) return Os2CodeFromErrno(errno, &from);
-  // A new name that differs only in case names the same file: the rename is allowed.
   struct stat existing {};
-  if (lstat(to.c_str(), &existing) == 0 &&
-      !(existing.st_dev == info.st_dev && existing.st_ino == info.st_ino))
-    return ERROR_ACCESS_DENIED;
+  if (lstat(to.c_str(), &existing) == 0) {
+    if (existing.st_dev != info.st_dev || existing.st_ino != info.st_ino)
+      return ERROR_ACCESS_DENIED;
+    // The new name differs only in case and so found the file itself: it takes the case
+    // the caller gave.
+    const std::size_t cut = newPath.find_last_of("\\/");
+    const std::string_view name = cut == std::string_view::npos ? newPath : newPath.substr(cut + 1);
+    if (!name.empty() && name.find(':') == std::string_view::npos)
+      to = to.parent_path() / std::string(name);
+  }
   if (rename(from.c_str(), to.c_str()) != 0) return Os2CodeFromErrno(errno, &to);
   return NO_ERROR;
 }

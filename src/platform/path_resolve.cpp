@@ -92,7 +92,7 @@ int ResolvePath(std::string_view os2Path, fs::path* host) {
     rest.remove_prefix(2);
     // "X:name" is relative to the current directory of X:, which is its root unless X:
     // is the current drive.
-    if (!rest.empty() && !IsSeparator(rest[0]) && drive == currentDrive && haveCurrent)
+    if ((rest.empty() || !IsSeparator(rest[0])) && drive == currentDrive && haveCurrent)
       AddComponents(currentDirectory, &parts);
   } else if (!IsSeparator(os2Path[0]) && haveCurrent) {
     AddComponents(currentDirectory, &parts);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,14 +45,52 @@ std::filesystem::path ProgramPath(const std::string& name) {
   return std::filesystem::path(bin) / name;
 }
 
-namespace {
+TestHome::TestHome() : savedCwd_(std::filesystem::current_path()) {
+  env_.push_back(std::make_unique<ScopedEnv>("QUINCE_HOME", dir_.path().string()));
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    env_.push_back(
+        std::make_unique<ScopedEnv>(std::string("QUINCE_DRIVE_") + letter, std::nullopt));
+  for (const char* name : {"QUINCE_BOOT_DRIVE", "QUINCE_REMOTE_DRIVES", "QUINCE_OS2_VERSION"})
+    env_.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+}
 
-std::string ReadWhole(const std::filesystem::path& path) {
+TestHome::~TestHome() {
+  std::error_code ignored;
+  std::filesystem::current_path(savedCwd_, ignored);
+}
+
+std::filesystem::path TestHome::Drive(char letter) const {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  std::filesystem::path root = dir_.path() / "drives" / std::string(1, lower);
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+std::filesystem::path SharedTestData() {
+  const char* source = std::getenv("QUINCE_SOURCE");
+  if (source == nullptr) return {};
+  const std::filesystem::path data = std::filesystem::path(source) / ".." / "shared" / "testdata";
+  std::error_code error;
+  if (!std::filesystem::is_directory(data, error)) return {};
+  return std::filesystem::canonical(data, error);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
 }  // namespace
 
