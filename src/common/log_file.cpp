@@ -35,8 +35,8 @@ struct RoleLogName {
 };
 
 constexpr RoleLogName kRoleNames[] = {
-    {1, "KEX", "Serve"}, {2, "KEX", "Keep"},   {3, "KEX", "Build"},  {4, "KEX", "Post"},
-    {6, "KEX", "Start"}, {7, "KEX", "Shut"},   {8, "KEX", "Inst"},   {10, "KEX", "Print"},
+    {1, "KEX", "Serve"},  {2, "KEX", "Keep"},   {3, "KEX", "Build"},  {4, "KEX", "Post"},
+    {6, "KEX", "Start"},  {7, "KEX", "Shut"},   {8, "KEX", "Inst"},   {10, "KEX", "Print"},
     {14, "KEX", "Agent"}, {21, "Rude", "Pods"}, {27, "Net", "Serve"}, {28, "Net", "Keep"},
     {29, "Net", "Build"}, {40, "Net", "Agent"}, {52, "Net", "Ping"},
 };
@@ -109,11 +109,10 @@ int OpenLogFile(std::uint8_t role) {
     }
     const std::string name = LogFileName(role);
     std::uint32_t action = 0;
-    const int rc = os2::DosOpen(
-        name, &state.file, &action, 0, os2::FILE_NORMAL,
-        os2::OPEN_ACTION_REPLACE_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW,
-        os2::OPEN_ACCESS_WRITEONLY | os2::OPEN_SHARE_DENYWRITE | os2::OPEN_FLAGS_NOINHERIT |
-            os2::OPEN_FLAGS_FAIL_ON_ERROR);
+    const int rc = os2::DosOpen(name, &state.file, &action, 0, os2::FILE_NORMAL,
+                                os2::OPEN_ACTION_REPLACE_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW,
+                                os2::OPEN_ACCESS_WRITEONLY | os2::OPEN_SHARE_DENYWRITE |
+                                    os2::OPEN_FLAGS_NOINHERIT | os2::OPEN_FLAGS_FAIL_ON_ERROR);
     state.open = rc == os2::NO_ERROR;
     if (!state.open) state.file = os2::kNoFile;
   }

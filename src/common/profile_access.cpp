@@ -59,8 +59,8 @@ os2::HINI CurrentProfile() { return state.current; }
 
 int ReadWindowPlacement(const char* application, const char* key, os2::SWP* placement) {
   char text[50];
-  os2::PrfQueryProfileString(state.current, ApplicationOrDefault(application), key,
-                             "0;0;0;0;", text, sizeof text);
+  os2::PrfQueryProfileString(state.current, ApplicationOrDefault(application), key, "0;0;0;0;",
+                             text, sizeof text);
   // x, then y, cx and cy each behind the next ";". A text that ends before cy has fewer
   // than four fields, even when it ends in ";".
   std::int32_t fields[4];
@@ -137,8 +137,8 @@ int WriteProfileInts(const char* application, const char* key, int count,
              : -1;
 }
 
-int ReadProfileStrings(const char* application, const char* key, const char* separator,
-                       int count, char* area, int slotSize) {
+int ReadProfileStrings(const char* application, const char* key, const char* separator, int count,
+                       char* area, int slotSize) {
   const char mark = (separator != nullptr && *separator != '\0') ? *separator : ';';
   const char defaultText[3] = {'0', mark, '\0'};
   char text[500];
@@ -152,8 +152,8 @@ int ReadProfileStrings(const char* application, const char* key, const char* sep
     char* out = area + static_cast<std::size_t>(slot) * static_cast<std::size_t>(slotSize);
     if (slot < stored && item != nullptr && *item != '\0') {
       const char* end = std::strchr(item, mark);
-      const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - item)
-                                                : std::strlen(item);
+      const std::size_t length =
+          end != nullptr ? static_cast<std::size_t>(end - item) : std::strlen(item);
       const std::size_t copied = std::min(length, static_cast<std::size_t>(slotSize - 1));
       std::memcpy(out, item, copied);
       out[copied] = '\0';

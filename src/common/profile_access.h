@@ -32,8 +32,8 @@ int WriteProfileInts(const char* application, const char* key, int count,
 
 // Fills `count` slots of `slotSize` bytes in `area` with the items of a string list, each
 // cut to slotSize - 1 characters; missing items are empty. Always 0.
-int ReadProfileStrings(const char* application, const char* key, const char* separator,
-                       int count, char* area, int slotSize);
+int ReadProfileStrings(const char* application, const char* key, const char* separator, int count,
+                       char* area, int slotSize);
 
 // 0, or -1 when the data is missing or its stored size is not exactly `size`.
 int ReadProfileData(const char* application, const char* key, std::uint32_t size, void* buffer);

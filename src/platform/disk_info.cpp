@@ -66,8 +66,7 @@ int DosQueryFSInfo(std::uint32_t drive, std::uint32_t level, FsAllocate* info) {
   const std::uint64_t sectorsPerUnit = std::max<std::uint64_t>(1, fragment / kSector);
   const std::uint64_t unitBytes = sectorsPerUnit * kSector;
   const std::uint64_t units = static_cast<std::uint64_t>(space.f_blocks) * fragment / unitBytes;
-  const std::uint64_t available =
-      static_cast<std::uint64_t>(space.f_bavail) * fragment / unitBytes;
+  const std::uint64_t available = static_cast<std::uint64_t>(space.f_bavail) * fragment / unitBytes;
   const std::uint64_t limit = UINT32_MAX / unitBytes;
   info->fileSystemId = static_cast<std::uint32_t>(space.f_fsid);
   info->sectorsPerUnit = static_cast<std::uint32_t>(sectorsPerUnit);
@@ -107,9 +106,9 @@ int DosQueryCurrentDir(std::uint32_t drive, char* buffer, std::uint32_t* length)
 }
 
 int DosQueryFSAttach(std::string_view device, FsAttachInfo* info) {
-  const bool form = (device.size() == 2 || (device.size() == 3 && (device[2] == '\\' ||
-                                                                   device[2] == '/'))) &&
-                    device[1] == ':';
+  const bool form =
+      (device.size() == 2 || (device.size() == 3 && (device[2] == '\\' || device[2] == '/'))) &&
+      device[1] == ':';
   if (!form) return ERROR_INVALID_DRIVE;
   const char letter = Upper(device[0]);
   fs::path root;
@@ -133,8 +132,8 @@ namespace {
 std::string Unescape(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' && text[i + 2] >= '0' && text[i + 2] <= '7' &&
-        text[i + 3] >= '0' && text[i + 3] <= '7') {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' &&
+        text[i + 2] >= '0' && text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
       out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
                                (text[i + 3] - '0'));
       i += 3;
@@ -193,10 +192,13 @@ std::string FileSystemTypeAt(std::string_view mountTable, std::string_view hostP
 
 bool IsNetworkFileSystem(std::string_view type) {
   static constexpr std::string_view kNetwork[] = {
-      "nfs",       "nfs4",          "cifs",         "smb3",        "smbfs",
-      "ncpfs",     "afs",           "ceph",         "glusterfs",   "lustre",
-      "davfs",     "fuse.sshfs",    "fuse.rclone",  "fuse.s3fs",   "fuse.glusterfs",
-      "fuse.smbnetfs", "fuse.curlftpfs", "fuse.ceph", "fuse.gcsfuse", "fuse.juicefs"};
+      "nfs",           "nfs4",           "cifs",
+      "smb3",          "smbfs",          "ncpfs",
+      "afs",           "ceph",           "glusterfs",
+      "lustre",        "davfs",          "fuse.sshfs",
+      "fuse.rclone",   "fuse.s3fs",      "fuse.glusterfs",
+      "fuse.smbnetfs", "fuse.curlftpfs", "fuse.ceph",
+      "fuse.gcsfuse",  "fuse.juicefs"};
   for (std::string_view network : kNetwork)
     if (type == network) return true;
   return false;

@@ -136,8 +136,7 @@ std::uint32_t MappedDrives() {
   std::uint32_t map = 1u << 25;  // Z:
   for (char letter = 'A'; letter < 'Z'; ++letter) {
     fs::path root;
-    if (DriveRoot(letter, &root, DriveUse::kLookOnly) == os2::NO_ERROR)
-      map |= 1u << (letter - 'A');
+    if (DriveRoot(letter, &root, DriveUse::kLookOnly) == os2::NO_ERROR) map |= 1u << (letter - 'A');
   }
   // The boot drive is there from the start, even before anything was put on it.
   const char boot = BootDriveLetter();

@@ -42,8 +42,8 @@ ExitListState& State() {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-std::atomic<int> watcherPipe{-1};     // write end, for the handler
-std::atomic<pid_t> watcherOwner{0};   // the process whose watcher reads the pipe
+std::atomic<int> watcherPipe{-1};    // write end, for the handler
+std::atomic<pid_t> watcherOwner{0};  // the process whose watcher reads the pipe
 
 void EndBySignal(int signal) {
   struct sigaction plain {};

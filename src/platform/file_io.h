@@ -62,8 +62,7 @@ int DosRead(HFILE file, void* buffer, std::uint32_t length, std::uint32_t* actua
 int DosWrite(HFILE file, const void* buffer, std::uint32_t length, std::uint32_t* actual);
 
 // Moves the file pointer; `*position` receives the new one.
-int DosSetFilePtr(HFILE file, std::int32_t distance, std::uint32_t origin,
-                  std::uint32_t* position);
+int DosSetFilePtr(HFILE file, std::int32_t distance, std::uint32_t origin, std::uint32_t* position);
 
 int DosClose(HFILE file);
 

@@ -141,8 +141,10 @@ int DosSetPathInfo(std::string_view path, std::uint32_t attributes) {
   struct stat info {};
   if (stat(host.c_str(), &info) != 0) return Os2CodeFromErrno(errno, &host);
   mode_t mode = info.st_mode & 07777;
-  if (attributes & FILE_READONLY) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  else mode |= S_IWUSR;
+  if (attributes & FILE_READONLY)
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
   if (mode != (info.st_mode & 07777) && chmod(host.c_str(), mode) != 0)
     return Os2CodeFromErrno(errno, &host);
   return NO_ERROR;

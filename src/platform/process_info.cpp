@@ -76,8 +76,7 @@ int DosQuerySysInfo(std::uint32_t first, std::uint32_t last, void* buffer, std::
       default:
         break;
     }
-    std::memcpy(static_cast<char*>(buffer) + (index - first) * sizeof value, &value,
-                sizeof value);
+    std::memcpy(static_cast<char*>(buffer) + (index - first) * sizeof value, &value, sizeof value);
   }
   return NO_ERROR;
 }

@@ -217,8 +217,10 @@ std::uint32_t PrfQueryProfileString(HINI profile, const char* application, const
 bool PrfWriteProfileString(HINI profile, const char* application, const char* key,
                            const char* text) {
   using quince::Change;
-  if (key == nullptr) return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteApplication);
-  if (text == nullptr) return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteKey);
+  if (key == nullptr)
+    return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteApplication);
+  if (text == nullptr)
+    return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteKey);
   return quince::ChangeProfile(profile, application, key,
                                std::string_view(text, std::strlen(text) + 1), Change::kSet);
 }
@@ -241,11 +243,13 @@ bool PrfQueryProfileData(HINI profile, const char* application, const char* key,
   return copied == value.size();
 }
 
-bool PrfWriteProfileData(HINI profile, const char* application, const char* key,
-                         const void* data, std::uint32_t size) {
+bool PrfWriteProfileData(HINI profile, const char* application, const char* key, const void* data,
+                         std::uint32_t size) {
   using quince::Change;
-  if (key == nullptr) return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteApplication);
-  if (data == nullptr) return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteKey);
+  if (key == nullptr)
+    return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteApplication);
+  if (data == nullptr)
+    return quince::ChangeProfile(profile, application, key, {}, Change::kDeleteKey);
   return quince::ChangeProfile(profile, application, key,
                                std::string_view(static_cast<const char*>(data), size),
                                Change::kSet);

@@ -46,8 +46,8 @@ bool PrfQueryProfileData(HINI profile, const char* application, const char* key,
 
 // Stores `size` bytes. A null key deletes the application, null data the key. Values are
 // at most 65535 bytes.
-bool PrfWriteProfileData(HINI profile, const char* application, const char* key,
-                         const void* data, std::uint32_t size);
+bool PrfWriteProfileData(HINI profile, const char* application, const char* key, const void* data,
+                         std::uint32_t size);
 
 }  // namespace os2
 

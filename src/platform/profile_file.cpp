@@ -105,16 +105,19 @@ int WriteProfileFile(const fs::path& host, const Profile& profile, std::string* 
   int fd = -1;
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = target.string() + ".qprf" + std::to_string(getpid()) + "-" +
-                std::to_string(counter++);
+    temporary =
+        target.string() + ".qprf" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return Failed(errno, &target, "cannot create a temporary file", why);
   int rc = os2::NO_ERROR;
-  if (!WriteAll(fd, bytes)) rc = Failed(errno, nullptr, "cannot write", why);
-  else if (keepMode && fchmod(fd, mode) != 0) rc = Failed(errno, nullptr, "cannot set permissions", why);
-  else if (fsync(fd) != 0) rc = Failed(errno, nullptr, "cannot write", why);
+  if (!WriteAll(fd, bytes))
+    rc = Failed(errno, nullptr, "cannot write", why);
+  else if (keepMode && fchmod(fd, mode) != 0)
+    rc = Failed(errno, nullptr, "cannot set permissions", why);
+  else if (fsync(fd) != 0)
+    rc = Failed(errno, nullptr, "cannot write", why);
   if (close(fd) != 0 && rc == os2::NO_ERROR) rc = Failed(errno, nullptr, "cannot write", why);
   if (rc == os2::NO_ERROR && rename(temporary.c_str(), target.c_str()) != 0)
     rc = Failed(errno, &target, "cannot replace", why);

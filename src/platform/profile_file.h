@@ -19,7 +19,6 @@ int ReadProfileFile(const std::filesystem::path& host, Profile* profile, std::st
 // that the file it names is replaced; the file keeps its permissions. 5 for a read-only
 // file, 3 when the directory is missing, 112 when the disk is full, 87 when the format
 // cannot hold the profile.
-int WriteProfileFile(const std::filesystem::path& host, const Profile& profile,
-                     std::string* why);
+int WriteProfileFile(const std::filesystem::path& host, const Profile& profile, std::string* why);
 
 }  // namespace quince

@@ -37,8 +37,8 @@ class IniReader {
 
   // A name of `length` bytes with its terminating zero at the end. The text stops at the
   // first zero, as every reader of the platform takes it.
-  bool ReadName(std::uint32_t offset, std::uint16_t length, std::string* name,
-                std::string* why, const std::string& what) const {
+  bool ReadName(std::uint32_t offset, std::uint16_t length, std::string* name, std::string* why,
+                const std::string& what) const {
     if (length == 0) {
       *why = what + " name at " + Hex(offset) + " has no length";
       return false;
@@ -171,8 +171,7 @@ bool SerializeProfile(const Profile& profile, std::string* bytes, std::string* w
   // First the size, so that nothing is written for a profile the format cannot hold.
   std::uint64_t total = sizeof(IniHeader);
   for (const ProfileApplication& application : profile.applications) {
-    if (application.name.size() > kMaxIniName ||
-        application.name.find('\0') != std::string::npos) {
+    if (application.name.size() > kMaxIniName || application.name.find('\0') != std::string::npos) {
       *why = "application name too long or not text";
       return false;
     }
@@ -195,10 +194,10 @@ bool SerializeProfile(const Profile& profile, std::string* bytes, std::string* w
   }
 
   bytes->assign(static_cast<std::size_t>(total), '\0');
-  const IniHeader header{kIniSignature,
-                         profile.applications.empty() ? 0u
-                                                      : static_cast<std::uint32_t>(sizeof(IniHeader)),
-                         static_cast<std::uint32_t>(total), 0, 0};
+  const IniHeader header{
+      kIniSignature,
+      profile.applications.empty() ? 0u : static_cast<std::uint32_t>(sizeof(IniHeader)),
+      static_cast<std::uint32_t>(total), 0, 0};
   Put(bytes, 0, &header, sizeof header);
   std::uint32_t at = sizeof(IniHeader);
   for (std::size_t a = 0; a < profile.applications.size(); ++a) {
@@ -230,8 +229,12 @@ bool SerializeProfile(const Profile& profile, std::string* bytes, std::string* w
       std::memcpy(bytes->data() + keyName, key.name.data(), key.name.size());
       if (valueLength != 0) std::memcpy(bytes->data() + value, key.value.data(), valueLength);
     }
-    const IniApplication entry{a + 1 < profile.applications.size() ? at : 0u, firstKey, 0,
-                               nameLength, nameLength, nameOffset};
+    const IniApplication entry{a + 1 < profile.applications.size() ? at : 0u,
+                               firstKey,
+                               0,
+                               nameLength,
+                               nameLength,
+                               nameOffset};
     Put(bytes, record, &entry, sizeof entry);
   }
   return true;
@@ -289,10 +292,9 @@ bool DeleteProfileKey(Profile* profile, std::string_view application, std::strin
 
 bool DeleteProfileApplication(Profile* profile, std::string_view application) {
   auto& applications = profile->applications;
-  auto position = std::find_if(applications.begin(), applications.end(),
-                               [application](const ProfileApplication& a) {
-                                 return a.name == application;
-                               });
+  auto position =
+      std::find_if(applications.begin(), applications.end(),
+                   [application](const ProfileApplication& a) { return a.name == application; });
   if (position == applications.end()) return false;
   applications.erase(position);
   return true;

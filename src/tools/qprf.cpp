@@ -95,8 +95,7 @@ bool LoadFile(ProfileFile* file, bool missingIsEmpty) {
   const int rc = quince::ReadProfileFile(file->host, &file->profile, &why);
   if (rc == os2::NO_ERROR) return true;
   if (rc == os2::ERROR_FILE_NOT_FOUND && missingIsEmpty) return true;
-  if (rc == os2::ERROR_FILE_NOT_FOUND || rc == os2::ERROR_PATH_NOT_FOUND)
-    why = "no such file";
+  if (rc == os2::ERROR_FILE_NOT_FOUND || rc == os2::ERROR_PATH_NOT_FOUND) why = "no such file";
   std::fprintf(stderr, "qprf: %s: %s\n", file->name.c_str(), why.c_str());
   return false;
 }
@@ -173,8 +172,7 @@ int RunList(const Arguments& args) {
       std::printf("%s\n", application.name.c_str());
     return 0;
   }
-  const ProfileApplication* application =
-      quince::FindApplication(file.profile, args.positional[1]);
+  const ProfileApplication* application = quince::FindApplication(file.profile, args.positional[1]);
   if (application == nullptr) return NotFound(file, args.positional[1], nullptr);
   for (const ProfileKey& key : application->keys) std::printf("%s\n", key.name.c_str());
   return 0;
@@ -184,8 +182,7 @@ int RunGet(const Arguments& args) {
   if (args.positional.size() != 3) return Usage("get takes FILE APP KEY");
   ProfileFile file;
   if (!ResolveFile(args.positional[0], &file) || !LoadFile(&file, false)) return kExitBad;
-  const ProfileApplication* application =
-      quince::FindApplication(file.profile, args.positional[1]);
+  const ProfileApplication* application = quince::FindApplication(file.profile, args.positional[1]);
   if (application == nullptr) return NotFound(file, args.positional[1], nullptr);
   const ProfileKey* key = quince::FindKey(*application, args.positional[2]);
   if (key == nullptr) return NotFound(file, args.positional[1], &args.positional[2]);

@@ -1,13 +1,13 @@
 // Current directory, program directory, remote drives and process facts.
-#include <gtest/gtest.h>
+#include "common/directory_ops.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "common/directory_ops.h"
 #include "common/log_file.h"
 #include "platform/exit_list.h"
 #include "platform/process_info.h"

@@ -1,7 +1,8 @@
 // Log files: names by role, byte-exact lines, logging off without the directory, lines of
 // several threads, and the end of the log with the process.
-#include <gtest/gtest.h>
+#include "common/log_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/log_file.h"
 #include "platform/exit_list.h"
 #include "support/test_support.h"
 
@@ -45,11 +45,10 @@ TEST_F(LogFile, NamesByRole) {
     std::uint8_t role;
     std::string name;
   } cases[] = {
-      {1, "KEXServe"}, {2, "KEXKeep"},   {3, "KEXBuild"},  {4, "KEXPost"},
-      {6, "KEXStart"}, {7, "KEXShut"},   {8, "KEXInst"},   {10, "KEXPrint"},
-      {14, "KEXAgent"}, {21, "RudePods"}, {27, "NetServe"}, {28, "NetKeep"},
-      {29, "NetBuild"}, {40, "NetAgent"}, {52, "NetPing"},  {9, "KEX" + pid},
-      {5, "KEX" + pid}, {0, "KEX" + pid}, {255, "KEX" + pid},
+      {1, "KEXServe"},  {2, "KEXKeep"},   {3, "KEXBuild"},  {4, "KEXPost"},     {6, "KEXStart"},
+      {7, "KEXShut"},   {8, "KEXInst"},   {10, "KEXPrint"}, {14, "KEXAgent"},   {21, "RudePods"},
+      {27, "NetServe"}, {28, "NetKeep"},  {29, "NetBuild"}, {40, "NetAgent"},   {52, "NetPing"},
+      {9, "KEX" + pid}, {5, "KEX" + pid}, {0, "KEX" + pid}, {255, "KEX" + pid},
   };
   for (const Case& test : cases)
     EXPECT_EQ(LogFileName(test.role), "C:\\BRANTLE\\KEXLOG\\" + test.name + ".LOG")

@@ -1,11 +1,12 @@
 // The current profile and its typed readers and writers.
+#include "common/profile_access.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "common/profile_access.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -34,8 +35,7 @@ class ProfileAccess : public ::testing::Test {
   }
   std::string Stored(const char* application, const char* key) {
     char buffer[500];
-    os2::PrfQueryProfileString(CurrentProfile(), application, key, "<none>", buffer,
-                               sizeof buffer);
+    os2::PrfQueryProfileString(CurrentProfile(), application, key, "<none>", buffer, sizeof buffer);
     return buffer;
   }
 
@@ -81,8 +81,10 @@ TEST_F(ProfileAccess, ReadsWindowPlacements) {
       {"", -1, 1, 2, 3, 4, 5},
   };
   for (const Case& test : cases) {
-    if (test.stored != nullptr) Store("WindowGroup", "MainWindow", test.stored);
-    else os2::PrfWriteProfileString(CurrentProfile(), "WindowGroup", "MainWindow", nullptr);
+    if (test.stored != nullptr)
+      Store("WindowGroup", "MainWindow", test.stored);
+    else
+      os2::PrfWriteProfileString(CurrentProfile(), "WindowGroup", "MainWindow", nullptr);
     os2::SWP placement;
     placement.x = 1;
     placement.y = 2;
@@ -127,16 +129,16 @@ TEST_F(ProfileAccess, IntegerLists) {
     int count;
     std::int32_t expected[4];
   } cases[] = {
-      {"2;5;7;", 3, {5, 7, 0}},
-      {"3;1;0;2;", 3, {1, 0, 2}},
-      {"1;5;7;", 3, {5, 0, 0}},      // the stored count limits the list
-      {"5;1;2;", 4, {1, 2, 0, 0}},   // fewer values than the count says
-      {"3;-4; +9;x;", 3, {-4, 9, 0}},
-      {nullptr, 4, {0, 0, 0, 0}},    // a missing key
+      {"2;5;7;", 3, {5, 7, 0}},       {"3;1;0;2;", 3, {1, 0, 2}},
+      {"1;5;7;", 3, {5, 0, 0}},     // the stored count limits the list
+      {"5;1;2;", 4, {1, 2, 0, 0}},  // fewer values than the count says
+      {"3;-4; +9;x;", 3, {-4, 9, 0}}, {nullptr, 4, {0, 0, 0, 0}},  // a missing key
   };
   for (const Case& test : cases) {
-    if (test.stored != nullptr) Store("DlgOptions", "DlgOption1", test.stored);
-    else os2::PrfWriteProfileString(CurrentProfile(), "DlgOptions", "DlgOption1", nullptr);
+    if (test.stored != nullptr)
+      Store("DlgOptions", "DlgOption1", test.stored);
+    else
+      os2::PrfWriteProfileString(CurrentProfile(), "DlgOptions", "DlgOption1", nullptr);
     std::int32_t values[4] = {-9, -9, -9, -9};
     EXPECT_EQ(ReadProfileInts("DlgOptions", "DlgOption1", test.count, values), 0);
     for (int i = 0; i < test.count; ++i)
@@ -206,9 +208,16 @@ TEST(ProfileNumbers, ReadLikeTheStoredTexts) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"42", 42},          {"  -17;", -17},  {"+8x", 8},       {"x8", 0},
-      {"", 0},             {"-", 0},         {"\t 3", 3},      {"2147483647", 2147483647},
-      {"99999999999", 2147483647},           {"-2147483648", -2147483647 - 1},
+      {"42", 42},
+      {"  -17;", -17},
+      {"+8x", 8},
+      {"x8", 0},
+      {"", 0},
+      {"-", 0},
+      {"\t 3", 3},
+      {"2147483647", 2147483647},
+      {"99999999999", 2147483647},
+      {"-2147483648", -2147483647 - 1},
       {"-99999999999", -2147483647 - 1},
   };
   for (const Case& test : cases) EXPECT_EQ(ReadProfileNumber(test.text), test.value) << test.text;

@@ -1,11 +1,12 @@
 // Drive letters, OS/2 paths resolved to host paths, and the errno translation.
+#include "platform/drive_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/drive_map.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
 #include "platform/path_resolve.h"

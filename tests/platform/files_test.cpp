@@ -1,7 +1,6 @@
 // The file calls: open actions and sharing, read and write, copy, move, delete, create
 // directory, path information, free space, current directory, local or remote drives.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,7 +22,8 @@ using quince::testing::ScopedEnv;
 using quince::testing::TestHome;
 using quince::testing::WriteFileBytes;
 
-constexpr std::uint32_t kReplaceOrCreate = OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
+constexpr std::uint32_t kReplaceOrCreate =
+    OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW;
 constexpr std::uint32_t kOpenExisting = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
 
 bool IsReadOnly(const fs::path& path) {
@@ -117,9 +117,9 @@ TEST_F(Files, ReadOnlyFilesRefuseWriting) {
   std::uint32_t action = 0;
   EXPECT_EQ(DosOpen("C:\\RO.TXT", file.out(), &action, 0, 0, kOpenExisting, OPEN_ACCESS_WRITEONLY),
             ERROR_ACCESS_DENIED);
-  EXPECT_EQ(DosOpen("C:\\RO.TXT", file.out(), &action, 0, 0, kReplaceOrCreate,
-                    OPEN_ACCESS_READWRITE),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      DosOpen("C:\\RO.TXT", file.out(), &action, 0, 0, kReplaceOrCreate, OPEN_ACCESS_READWRITE),
+      ERROR_ACCESS_DENIED);
   EXPECT_EQ(DosOpen("C:\\RO.TXT", file.out(), &action, 0, 0, kOpenExisting, OPEN_ACCESS_READONLY),
             0);
   EXPECT_EQ(ReadFileBytes(c_ / "RO.TXT"), "keep");
@@ -303,12 +303,9 @@ TEST(MountTable, FileSystemOfAPath) {
     const char* path;
     const char* type;
   } cases[] = {
-      {"/usr/bin", "ext4"},
-      {"/home/user", "xfs"},
-      {"/home/user/lan/docs", "nfs4"},
+      {"/usr/bin", "ext4"},           {"/home/user", "xfs"},   {"/home/user/lan/docs", "nfs4"},
       {"/home/user/lanx", "xfs"},  // only a prefix of the name, not of the path
-      {"/mnt/with blank/x", "cifs"},
-      {"/mnt/ssh/x", "tmpfs"},  // mounted over the earlier one
+      {"/mnt/with blank/x", "cifs"},  {"/mnt/ssh/x", "tmpfs"},  // mounted over the earlier one
       {"/media/stick", "fuse.exfat"},
   };
   for (const Case& test : cases)

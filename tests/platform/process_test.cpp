@@ -1,6 +1,5 @@
 // Process facts, system values and exit lists.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +38,8 @@ TEST(ProcessInfo, IdTypeAndExecutable) {
   // Under a drive the executable shows with that drive.
   ScopedEnv drive("QUINCE_DRIVE_P", exe.parent_path().parent_path().string());
   ASSERT_EQ(DosGetInfoBlocks(&info), 0);
-  EXPECT_EQ(info.executable, "P:\\" + exe.parent_path().filename().string() + "\\" +
-                                 exe.filename().string());
+  EXPECT_EQ(info.executable,
+            "P:\\" + exe.parent_path().filename().string() + "\\" + exe.filename().string());
 
   quince::DeclareProcessType(PT_PM);
   ASSERT_EQ(DosGetInfoBlocks(&info), 0);
@@ -55,14 +54,10 @@ TEST(SysInfo, VersionAndBootDrive) {
     const char* boot;     // QUINCE_BOOT_DRIVE, or null
     std::uint32_t major, minor, bootDrive;
   } cases[] = {
-      {nullptr, nullptr, 20, 40, 3},
-      {"200", "e", 20, 0, 5},
-      {"210", "C", 20, 10, 3},
-      {"230", "a", 20, 30, 1},
-      {"130", nullptr, 10, 30, 3},
-      {"4.0", nullptr, 20, 40, 3},  // not a number: the default
-      {"99", nullptr, 20, 40, 3},
-      {"", nullptr, 20, 40, 3},
+      {nullptr, nullptr, 20, 40, 3}, {"200", "e", 20, 0, 5},
+      {"210", "C", 20, 10, 3},       {"230", "a", 20, 30, 1},
+      {"130", nullptr, 10, 30, 3},   {"4.0", nullptr, 20, 40, 3},  // not a number: the default
+      {"99", nullptr, 20, 40, 3},    {"", nullptr, 20, 40, 3},
   };
   for (const Case& test : cases) {
     ScopedEnv version("QUINCE_OS2_VERSION",

@@ -1,5 +1,7 @@
 // The binary profile format: reading, writing, refusing damaged files, and the real
 // profiles of OS/2 systems.
+#include "platform/profile_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "platform/os2_codes.h"
 #include "platform/profile_file.h"
-#include "platform/profile_format.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -137,15 +138,13 @@ TEST(ProfileFormat, RefusesDamagedFiles) {
          PutU16(b, 42 + 18, 0xFFFF);
        }),
        "lies outside"},
-      {"name not terminated", patched([](std::string* b) { (*b)[41] = 'B'; }),
-       "not terminated"},
+      {"name not terminated", patched([](std::string* b) { (*b)[41] = 'B'; }), "not terminated"},
       {"name without length", patched([](std::string* b) {
          PutU16(b, 32, 0);
          PutU16(b, 34, 0);
        }),
        "has no length"},
-      {"two name lengths", patched([](std::string* b) { PutU16(b, 34, 3); }),
-       "two different"},
+      {"two name lengths", patched([](std::string* b) { PutU16(b, 34, 3); }), "two different"},
       {"two value lengths", patched([](std::string* b) { PutU16(b, 42 + 18, 1); }),
        "two different"},
       {"application chain loops", patched([](std::string* b) { PutU32(b, 20, 20); }),
@@ -301,8 +300,7 @@ TEST_F(RealProfiles, FilesThatAreNotProfilesAreRefused) {
     ++files;
     Profile profile;
     std::string why;
-    EXPECT_EQ(ReadProfileFile(entry.path(), &profile, &why), os2::ERROR_BAD_FORMAT)
-        << entry.path();
+    EXPECT_EQ(ReadProfileFile(entry.path(), &profile, &why), os2::ERROR_BAD_FORMAT) << entry.path();
     EXPECT_NE(why.find("not a profile"), std::string::npos) << why;
   }
   EXPECT_EQ(files, 2);

@@ -1,14 +1,14 @@
 // The profile calls over profile files: handles, strings and data, deletion, the user and
 // system profiles, atomic writes, and files that are only read or cannot be read.
-#include <gtest/gtest.h>
+#include "platform/profile.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "platform/profile.h"
 #include "platform/profile_file.h"
 #include "platform/profile_format.h"
 #include "support/test_support.h"

@@ -21,9 +21,7 @@ using testing::WriteFileBytes;
 class Qprf : public ::testing::Test {
  protected:
   void SetUp() override { fs::current_path(home_.path()); }
-  testing::ProgramRun Run(const std::vector<std::string>& args) {
-    return RunProgram("qprf", args);
-  }
+  testing::ProgramRun Run(const std::vector<std::string>& args) { return RunProgram("qprf", args); }
   TestHome home_;
 };
 
@@ -44,7 +42,8 @@ TEST_F(Qprf, SetGetListDeleteAndDump) {
       {{"get", file, "WindowGroup", "Empty"}, 0, "\n"},
       {{"list", file}, 0, "UserOptions\nWindowGroup\n"},
       {{"list", file, "UserOptions"}, 0, "DefaultDir\nShadow\n"},
-      {{"dump", file}, 0,
+      {{"dump", file},
+       0,
        "UserOptions/DefaultDir=C:\\QUINCE\\HTML\nUserOptions/Shadow=1\n"
        "WindowGroup/Raw=00ff10\nWindowGroup/Empty=\n"},
       {{"set", file, "UserOptions", "Shadow", "0"}, 0, ""},
@@ -182,8 +181,7 @@ TEST_F(QprfRealProfiles, DumpsEveryFile) {
   }
   EXPECT_EQ(files, 10);
   EXPECT_EQ(Run({"dump", (data_ / "updcd_CB2.INI").string()}).out, "CD Boot/2/NLS=Us\n");
-  EXPECT_EQ(Run({"get", (data_ / "rwp_FOOTBALL.INI").string(), "AFC East", "Miami"}).out,
-            "11-5\n");
+  EXPECT_EQ(Run({"get", (data_ / "rwp_FOOTBALL.INI").string(), "AFC East", "Miami"}).out, "11-5\n");
   EXPECT_EQ(Run({"get", (data_ / "multidesk_MUADMIN.INI").string(), "Main", "DY"}).out,
             "363934\n");  // stored without a zero
 }
@@ -196,7 +194,8 @@ TEST_F(QprfRealProfiles, RefusesTruncatedCopiesAndOtherFiles) {
     const auto run = Run({command, cut.string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "qprf: " + cut.string() + ": truncated: the header gives 3198 bytes, the file has 1599\n");
+    EXPECT_EQ(run.err, "qprf: " + cut.string() +
+                           ": truncated: the header gives 3198 bytes, the file has 1599\n");
   }
   // Not overwritten by a write either.
   EXPECT_EQ(Run({"set", cut.string(), "A", "K", "v"}).status, 2);
@@ -204,7 +203,8 @@ TEST_F(QprfRealProfiles, RefusesTruncatedCopiesAndOtherFiles) {
   for (const auto& entry : fs::directory_iterator(data_ / "not-a-profile")) {
     const auto run = Run({"list", entry.path().string()});
     EXPECT_EQ(run.status, 2) << entry.path();
-    EXPECT_EQ(run.err, "qprf: " + entry.path().string() + ": not a profile (no profile signature)\n");
+    EXPECT_EQ(run.err,
+              "qprf: " + entry.path().string() + ": not a profile (no profile signature)\n");
   }
 }
 
