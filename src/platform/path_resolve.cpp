@@ -78,11 +78,14 @@ char DriveLetterOfPath(std::string_view os2Path) {
 int ResolvePath(std::string_view os2Path, fs::path* host) {
   if (os2Path.empty()) return os2::ERROR_PATH_NOT_FOUND;
 
+  // The current drive and directory, read only for paths that need them.
   char currentDrive = 'Z';
   std::string currentDirectory;
-  const bool haveCurrent = CurrentDriveAndDirectory(&currentDrive, &currentDirectory) == 0;
+  auto readCurrent = [&] {
+    return CurrentDriveAndDirectory(&currentDrive, &currentDirectory) == os2::NO_ERROR;
+  };
 
-  char drive = currentDrive;
+  char drive = 'Z';
   std::string_view rest = os2Path;
   std::vector<std::string> parts;
   if (os2Path[0] == '/') {
@@ -92,10 +95,12 @@ int ResolvePath(std::string_view os2Path, fs::path* host) {
     rest.remove_prefix(2);
     // "X:name" is relative to the current directory of X:, which is its root unless X:
     // is the current drive.
-    if ((rest.empty() || !IsSeparator(rest[0])) && drive == currentDrive && haveCurrent)
+    if ((rest.empty() || !IsSeparator(rest[0])) && readCurrent() && drive == currentDrive)
       AddComponents(currentDirectory, &parts);
-  } else if (!IsSeparator(os2Path[0]) && haveCurrent) {
-    AddComponents(currentDirectory, &parts);
+  } else {
+    readCurrent();
+    drive = currentDrive;
+    if (!IsSeparator(os2Path[0])) AddComponents(currentDirectory, &parts);
   }
   AddComponents(rest, &parts);
 

@@ -46,9 +46,11 @@ struct ProfileTable {
   os2::HINI nextHandle = 1;
 };
 
+// Never destroyed: exit-list routines that write a profile may run after static objects
+// are gone.
 ProfileTable& Table() {
-  static ProfileTable table;
-  return table;
+  static ProfileTable* table = new ProfileTable;
+  return *table;
 }
 
 bool Identify(const fs::path& host, FileIdentity* identity) {
