@@ -30,6 +30,5 @@ function(quince_test folder)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${folder}
-               ENVIRONMENT "QUINCE_BIN=${CMAKE_BINARY_DIR}/bin;QUINCE_SOURCE=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${folder})
 endfunction()

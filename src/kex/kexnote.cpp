@@ -19,12 +19,17 @@ constexpr KexnoteCommand kCommands[] = {
     {"format", "format UNIT FLAGS TIME",
      "print the TimeValue TIME (seconds, or 'now') at unit UNIT under option word FLAGS",
      quince::RunFormatCommand},
+    {"show", "show [--layout schedule|todo|phone] [--kind N] [--period START END] [--user ID] FILE",
+     "print the fields of the note file FILE and the summary line that a list of that\n"
+     "      layout (or of summary kind N) shows for it, for the period START to END\n"
+     "      (default: the note's own start and end), as person ID sees it",
+     quince::RunShowCommand},
 };
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out, "usage: kexnote COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const auto& command : kCommands)
-    std::fprintf(out, "  %-24s %s\n", command.usage, command.summary);
+    std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
                "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'.\n");

@@ -63,6 +63,7 @@ TEST(Kexnote, HelpListsTheCommands) {
   auto run = RunProgram("kexnote", {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("format UNIT FLAGS TIME"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("show [--layout schedule|todo|phone]"), std::string::npos) << run.out;
 }
 
 }  // namespace

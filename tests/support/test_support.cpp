@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,18 +41,56 @@ TempDir::~TempDir() {
 
 std::filesystem::path ProgramPath(const std::string& name) {
   const char* bin = std::getenv("QUINCE_BIN");
-  if (bin == nullptr) throw std::runtime_error("QUINCE_BIN is not set (run the tests with ctest)");
+  if (bin == nullptr) bin = QUINCE_BIN_DIR;
   return std::filesystem::path(bin) / name;
 }
 
-namespace {
+TestHome::TestHome() : savedCwd_(std::filesystem::current_path()) {
+  env_.push_back(std::make_unique<ScopedEnv>("QUINCE_HOME", dir_.path().string()));
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    env_.push_back(
+        std::make_unique<ScopedEnv>(std::string("QUINCE_DRIVE_") + letter, std::nullopt));
+  for (const char* name : {"QUINCE_BOOT_DRIVE", "QUINCE_REMOTE_DRIVES", "QUINCE_OS2_VERSION"})
+    env_.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+}
 
-std::string ReadWhole(const std::filesystem::path& path) {
+TestHome::~TestHome() {
+  std::error_code ignored;
+  std::filesystem::current_path(savedCwd_, ignored);
+}
+
+std::filesystem::path TestHome::Drive(char letter) const {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  std::filesystem::path root = dir_.path() / "drives" / std::string(1, lower);
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+std::filesystem::path SharedTestData() {
+  const char* source = std::getenv("QUINCE_SOURCE");
+  if (source == nullptr) source = QUINCE_SOURCE_DIR;
+  const std::filesystem::path data = std::filesystem::path(source) / ".." / "shared" / "testdata";
+  std::error_code error;
+  if (!std::filesystem::is_directory(data, error)) return {};
+  return std::filesystem::canonical(data, error);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
 }  // namespace
 

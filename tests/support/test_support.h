@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,35 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A private drive map for one test: QUINCE_HOME is a fresh directory, and no drive
+// mapping, boot drive, remote-drive list or version from the caller's environment
+// leaks in. The working directory is put back when the object goes.
+class TestHome {
+ public:
+  TestHome();
+  ~TestHome();
+  TestHome(const TestHome&) = delete;
+  TestHome& operator=(const TestHome&) = delete;
+  const std::filesystem::path& path() const { return dir_.path(); }
+  // The host directory of drive `letter` (lower case inside QUINCE_HOME), made if missing.
+  std::filesystem::path Drive(char letter) const;
+
+ private:
+  TempDir dir_;
+  std::filesystem::path savedCwd_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+// The shared folder of test files nobody here wrote (testdata/ beside the source tree,
+// beside the source tree, or QUINCE_SOURCE), or an empty path when this checkout has none.
+std::filesystem::path SharedTestData();
+
+// The whole content of a file (empty when it cannot be read).
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Writes bytes to a file, replacing it.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
 // The result of running a program of build/bin.
 struct ProgramRun {
   int status = -1;  // exit status, or -1 when it did not exit normally
@@ -41,7 +71,7 @@ struct ProgramRun {
   std::string err;
 };
 
-// The path of a program in build/bin (from QUINCE_BIN, which CTest sets).
+// The path of a program in build/bin (or in QUINCE_BIN when that is set).
 std::filesystem::path ProgramPath(const std::string& name);
 
 // Runs a program with arguments (no shell) and collects its output and exit status.

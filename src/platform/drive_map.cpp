@@ -1,0 +1,164 @@
+// Drive letters, the boot drive, and the host side of the current directory.
+#include "platform/drive_map.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "platform/host_error.h"
+#include "platform/os2_codes.h"
+
+namespace quince {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return (value != nullptr && *value != '\0') ? value : nullptr;
+}
+
+bool IsDirectory(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+char UpperLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  return letter;
+}
+
+// The host path with symbolic links of its existing part resolved, so that a drive
+// directory reached through a link still counts as that drive.
+fs::path CanonicalForm(const fs::path& path) {
+  std::error_code ignored;
+  fs::path canonical = fs::weakly_canonical(path, ignored);
+  return canonical.empty() ? path.lexically_normal() : canonical;
+}
+
+// The rest of `path` below `root`, when `path` lies inside it (component-wise).
+bool PathBelow(const std::string& path, const std::string& root, std::string* rest) {
+  if (root == "/") {
+    *rest = path.size() > 1 ? path.substr(1) : std::string();
+    return true;
+  }
+  if (path.compare(0, root.size(), root) != 0) return false;
+  if (path.size() == root.size()) {
+    rest->clear();
+    return true;
+  }
+  if (path[root.size()] != '/') return false;
+  *rest = path.substr(root.size() + 1);
+  return true;
+}
+
+// The host path below a root as the platform writes it: backslashes between names.
+std::string BackslashForm(std::string rest) {
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  for (char& c : rest)
+    if (c == '/') c = '\\';
+  return rest;
+}
+
+// The drive holding a canonical host path: the letter whose directory is the longest
+// prefix of it, Z: when none. Only drives that already exist are considered.
+char DriveOfHost(const std::string& host, std::string* rest) {
+  char best = 'Z';
+  std::size_t bestLength = 0;
+  *rest = host.size() > 1 ? host.substr(1) : std::string();
+  for (char letter = 'A'; letter < 'Z'; ++letter) {
+    fs::path root;
+    if (DriveRoot(letter, &root, DriveUse::kLookOnly) != os2::NO_ERROR) continue;
+    const std::string rootText = CanonicalForm(root).string();
+    std::string below;
+    if (rootText.size() > bestLength && PathBelow(host, rootText, &below)) {
+      best = letter;
+      bestLength = rootText.size();
+      *rest = below;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+fs::path QuinceHome() {
+  if (const char* home = NonEmptyEnv("QUINCE_HOME")) return fs::path(home);
+  if (const char* data = NonEmptyEnv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+    return fs::path(data) / "quince";
+  if (const char* user = NonEmptyEnv("HOME")) return fs::path(user) / ".local/share/quince";
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    return fs::path(entry->pw_dir) / ".local/share/quince";
+  return fs::path("/tmp") / ("quince-home-" + std::to_string(getuid()));
+}
+
+char BootDriveLetter() {
+  if (const char* boot = NonEmptyEnv("QUINCE_BOOT_DRIVE")) {
+    const char letter = UpperLetter(boot[0]);
+    if (letter >= 'A' && letter <= 'Z') return letter;
+  }
+  return 'C';
+}
+
+int DriveRoot(char letter, fs::path* root, DriveUse use) {
+  letter = UpperLetter(letter);
+  if (letter < 'A' || letter > 'Z') return os2::ERROR_INVALID_DRIVE;
+  if (letter == 'Z') {
+    *root = "/";
+    return os2::NO_ERROR;
+  }
+  const std::string variable = std::string("QUINCE_DRIVE_") + letter;
+  if (const char* mapped = std::getenv(variable.c_str())) {
+    // A drive the user names is used as it is, never created: a letter pointing at a
+    // missing directory is a drive with no disk in it.
+    if (*mapped == '\0' || !IsDirectory(mapped)) return os2::ERROR_INVALID_DRIVE;
+    *root = mapped;
+    return os2::NO_ERROR;
+  }
+  const char lower = static_cast<char>(letter - 'A' + 'a');
+  fs::path defaultRoot = QuinceHome() / "drives" / std::string(1, lower);
+  if (!IsDirectory(defaultRoot)) {
+    if (use == DriveUse::kLookOnly) return os2::ERROR_INVALID_DRIVE;
+    std::error_code error;
+    fs::create_directories(defaultRoot, error);
+    if (!IsDirectory(defaultRoot)) return os2::ERROR_INVALID_DRIVE;
+  }
+  *root = std::move(defaultRoot);
+  return os2::NO_ERROR;
+}
+
+std::uint32_t MappedDrives() {
+  std::uint32_t map = 1u << 25;  // Z:
+  for (char letter = 'A'; letter < 'Z'; ++letter) {
+    fs::path root;
+    if (DriveRoot(letter, &root, DriveUse::kLookOnly) == os2::NO_ERROR) map |= 1u << (letter - 'A');
+  }
+  // The boot drive is there from the start, even before anything was put on it.
+  const char boot = BootDriveLetter();
+  const std::string variable = std::string("QUINCE_DRIVE_") + boot;
+  if (std::getenv(variable.c_str()) == nullptr) map |= 1u << (boot - 'A');
+  return map;
+}
+
+std::string Os2PathOfHost(const fs::path& host) {
+  std::string rest;
+  const char drive = DriveOfHost(CanonicalForm(host).string(), &rest);
+  return std::string(1, drive) + ":\\" + BackslashForm(rest);
+}
+
+int CurrentDriveAndDirectory(char* drive, std::string* directory) {
+  std::error_code error;
+  const fs::path cwd = fs::current_path(error);
+  if (error) return os2::Os2CodeFromErrno(error.value());
+  std::string rest;
+  *drive = DriveOfHost(CanonicalForm(cwd).string(), &rest);
+  *directory = BackslashForm(rest);
+  return os2::NO_ERROR;
+}
+
+}  // namespace quince

@@ -1,0 +1,15 @@
+// The one place where the host's errno becomes a platform return code. Every call of the
+// layer that fails in the host reports through here, so the subsystems above see the
+// same codes (and write the same log lines) whatever the host said.
+#pragma once
+
+#include <filesystem>
+
+namespace os2 {
+
+// The platform code for a host errno value. ENOENT is "file not found" (2) unless
+// `subject` is given and the directory that should hold it is missing too: then it is
+// "path not found" (3), as the platform tells the two apart.
+int Os2CodeFromErrno(int error, const std::filesystem::path* subject = nullptr);
+
+}  // namespace os2

@@ -1,0 +1,20 @@
+// OS/2 paths to host paths. Both separators are accepted; `X:\a\b` goes through the drive
+// map, `\a` is on the current drive, a relative path is relative to the current
+// directory, and a host path `/a/b` is `Z:\a\b`. Names are matched as the platform
+// matches them: exactly first, then without regard to case, so `Quince.dat` finds
+// `QUINCE.DAT`; a name that matches nothing keeps the case it was given.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace quince {
+
+// The host path of an OS/2 path. 0, ERROR_INVALID_DRIVE for a drive with no mapping, or
+// ERROR_PATH_NOT_FOUND for an empty path. ".." never climbs above the drive's root.
+int ResolvePath(std::string_view os2Path, std::filesystem::path* host);
+
+// The drive letter (upper case) an OS/2 path lies on: its own, or the current drive.
+char DriveLetterOfPath(std::string_view os2Path);
+
+}  // namespace quince

@@ -1,0 +1,33 @@
+// Note files: one NoteRecord of 480 bytes, as the family's programs write a dropped note.
+#pragma once
+
+#include <cstdint>
+
+#include "timetext/note_record.h"
+
+namespace quince {
+
+// What reading a note file found.
+enum NoteFileStatus : int {
+  kNoteFileRead = 0,     // a note of an accepted version
+  kNoteFileUnreadable,   // the file could not be opened or read
+  kNoteFileShort,        // fewer than 480 bytes: not a note
+  kNoteFileForeign,      // a version outside 84..299
+};
+
+struct NoteFileResult {
+  NoteFileStatus status = kNoteFileUnreadable;
+  int error = 0;              // errno, for an unreadable file
+  std::uint16_t version = 0;  // the version found, for a foreign one
+};
+
+// Reads the note file at the host path into note. Anything but a note of an accepted
+// version leaves note with the values of a new record.
+NoteFileResult ReadNoteRecordFile(const char* path, NoteRecord* note);
+
+// Whether a record read from a file carries a version the system accepts.
+inline bool IsAcceptedNoteVersion(std::uint16_t version) {
+  return version >= kNoteVersionFirst && version <= kNoteVersionLast;
+}
+
+}  // namespace quince

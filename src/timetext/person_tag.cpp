@@ -1,0 +1,56 @@
+// PersonTag. A name is looked for in the view list first, then in the person list that
+// the service last sent, and only then asked of the service.
+#include "timetext/person_tag.h"
+
+#include <atomic>
+
+#include "common/selection.h"
+#include "timetext/summary_flags.h"
+
+namespace quince {
+namespace {
+
+std::atomic<TypedItemNameLookup> g_lookup{nullptr};
+
+std::string Initials(const std::string& name) {
+  std::string initials;
+  bool atWordStart = true;
+  for (char c : name) {
+    if (c == ' ') {
+      atWordStart = true;
+    } else if (atWordStart) {
+      initials += c;
+      atWordStart = false;
+    }
+  }
+  return initials;
+}
+
+std::string PersonName(std::uint32_t personId, std::uint16_t flags2) {
+  std::string name = ViewListPersonName(personId);
+  if (!name.empty() && (name[0] != '[' || (flags2 & kLine2BracketNames))) return name;
+  if (auto listed = PersonListName(personId); listed && !listed->empty()) return *listed;
+  name.clear();
+  if (TypedItemNameLookup lookup = g_lookup.load()) {
+    if (lookup(kTypedItemPerson, personId, &name) != 0) name.clear();
+  }
+  return name;
+}
+
+}  // namespace
+
+void SetTypedItemNameLookup(TypedItemNameLookup lookup) { g_lookup.store(lookup); }
+
+std::string PersonTag(std::uint32_t personId, std::uint32_t user, std::uint16_t /*flags*/,
+                      std::uint16_t flags2) {
+  if (!(flags2 & kLine2OwnerTag)) return {};
+  if ((flags2 & kLine2NoOwnTag) && (personId == 0 || personId == user)) return {};
+  std::string name = PersonName(personId, flags2);
+  if (name.empty()) return {};
+  if (flags2 & kLine2Initials) name = Initials(name);
+  if (name.empty()) return {};  // a name of blanks has no initials
+  if (name[0] == '[' || (flags2 & kLine2NoBrackets)) return name;
+  return "[" + name + "]";
+}
+
+}  // namespace quince
