@@ -7,5 +7,6 @@ namespace quince {
 inline constexpr int kExitUsage = 2;
 
 int RunFormatCommand(int argc, char** argv);
+int RunParseCommand(int argc, char** argv);
 
 }  // namespace quince
