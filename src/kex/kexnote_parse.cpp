@@ -82,7 +82,8 @@ int ReadOptions(int argc, char** argv, ParseOptions* options) {
       optionsEnded = true;
       continue;
     }
-    if (options->text != nullptr) return Usage("expected one TEXT; quote a text with blanks:", argv[i]);
+    if (options->text != nullptr)
+      return Usage("expected one TEXT; quote a text with blanks:", argv[i]);
     options->text = argv[i];
   }
   if (options->text == nullptr) return Usage("expected a TEXT to read", nullptr);

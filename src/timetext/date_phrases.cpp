@@ -378,8 +378,9 @@ int ReadNumber(const ParseWork& work, int i, PartialDate* partial) {
     }
   }
   // c. 25/dec/97
-  if (n < 32 && ClassAt(work, i + 1) == kClassSlash && ClassAt(work, i + 2) == kClassMonthName &&
-      ClassAt(work, i + 3) == kClassSlash && IsNumberAt(work, i + 4) && ValueAt(work, i + 4) >= 70) {
+  if (n < 32 && ClassAt(work, i + 1) == kClassSlash &&
+      ClassAt(work, i + 2) == kClassMonthName && ClassAt(work, i + 3) == kClassSlash &&
+      IsNumberAt(work, i + 4) && ValueAt(work, i + 4) >= 70) {
     SetDate(partial, 1900 + ValueAt(work, i + 4), ValueAt(work, i + 2), n);
     return 5;
   }

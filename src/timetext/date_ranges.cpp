@@ -33,7 +33,8 @@ void MergeCenturyPair(ParseWork* work, int side, int token) {
   const int n = work->tokens[token + 1].value;
   const bool noYear = f[kFieldYear] == kUnset;
   const bool timeGiven = f[kFieldHour] != kUnset || f[kFieldDayPart] != kUnset;
-  const bool isYear = (noYear && timeGiven) || (work->settings.bare20IsYear && (noYear || timeGiven));
+  const bool isYear =
+      (noYear && timeGiven) || (work->settings.bare20IsYear && (noYear || timeGiven));
   PartialDate partial;
   ClearPartial(&partial);
   if (isYear) {
@@ -151,6 +152,11 @@ int CompareSides(const DateRecord& start, const DateRecord& end) {
     if (s[f] == kUnset || e[f] == kUnset) continue;
     if (e[f] != s[f]) return e[f] < s[f] ? -1 : 1;
   }
+  // A side at the end of its unit (the midnight that ends the day) lies after every time
+  // of that day: "noon to midnight" ends the same day.
+  const bool startAtEnd = s[kFieldEndOfUnit] == 1;
+  const bool endAtEnd = e[kFieldEndOfUnit] == 1;
+  if (startAtEnd != endAtEnd) return endAtEnd ? 1 : -1;
   const bool meridians = s[kFieldMeridian] != kUnset && e[kFieldMeridian] != kUnset;
   if (meridians && s[kFieldHour] != kUnset && e[kFieldHour] != kUnset &&
       s[kFieldMeridian] == e[kFieldMeridian]) {

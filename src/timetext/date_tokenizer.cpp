@@ -31,9 +31,11 @@ void AddToken(ParseWork* work, int wordClass, int value, int word, int sourceSta
   work->canonical[work->canonicalLength] = '\0';
 }
 
-bool FollowsNumber(const ParseWork& work) {
-  return work.tokenCount > 0 && work.tokens[work.tokenCount - 1].wordClass == kClassNumber;
+int LastClass(const ParseWork& work) {
+  return work.tokenCount > 0 ? work.tokens[work.tokenCount - 1].wordClass : kClassConsumed;
 }
+
+bool FollowsNumber(const ParseWork& work) { return LastClass(work) == kClassNumber; }
 
 // A run of digits: one number of one or two digits, a year 1970..1999 as its last two
 // digits, else chunks of two with a single digit first when the run is odd.
@@ -85,6 +87,16 @@ int ReadWord(ParseWork* work, const char* lower, int start) {
     entry = longer;
     ++length;
   }
+  // A suffix that ends the text right after a number is matched as if its blank followed,
+  // so that "25th" is the ordinal "th " rather than the thursday that "th" alone means.
+  if (start + length == work->sourceLength && start > 0 && IsDigit(lower[start - 1]) &&
+      length < kLongestDateWord && DateWordAt(entry, dashIsDate).word[length] != ' ') {
+    char withBlank[kLongestDateWord + 1];
+    for (int i = 0; i < length; ++i) withBlank[i] = lower[start + i];
+    withBlank[length] = ' ';
+    const int blanked = FindDateWord(withBlank, length + 1, dashIsDate);
+    if (blanked >= 0) entry = blanked;
+  }
   const DateWord word = DateWordAt(entry, dashIsDate);
   int wordLength = 0;
   while (word.word[wordLength] != '\0') ++wordLength;
@@ -98,7 +110,10 @@ int ReadWord(ParseWork* work, const char* lower, int start) {
       break;
     case kClassColon:
     case kClassSlash:
-      if (FollowsNumber(*work)) {
+      // A separator belongs after a number, and a date separator also after a month
+      // name ("25/dec/97").
+      if (FollowsNumber(*work) ||
+          (word.wordClass == kClassSlash && LastClass(*work) == kClassMonthName)) {
         Cover(work, start, length);
         AddToken(work, word.wordClass, word.value, entry, start, length, word.word, wordLength);
       }
