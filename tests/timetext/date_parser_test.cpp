@@ -261,6 +261,10 @@ TEST_F(DateParserTest, OpenRanges) {
       {"before friday", F, 0, Day(2026, 12, 16), Local(2026, 12, 17, 23, 59, 59), 6},
       {"before friday", B, 0, EarliestTime, Local(2026, 12, 10, 23, 59, 59), 6},
       {"before dec", B, 0, EarliestTime, Local(2026, 11, 30, 23, 59, 59), 8},
+      // After a week is from its end; before a week is up to its start.
+      {"after this week", F, 0, Day(2026, 12, 20), Local(2029, 12, 31, 23, 59, 59), 7},
+      {"before next week", F, 0, Day(2026, 12, 13), Day(2026, 12, 13), 7},
+      {"after weekend", F, 0, Day(2026, 12, 20), Local(2029, 12, 31, 23, 59, 59), 6},
   };
   CHECK_CASES(cases);
 }
