@@ -19,6 +19,11 @@ constexpr KexnoteCommand kCommands[] = {
     {"format", "format UNIT FLAGS TIME",
      "print the TimeValue TIME (seconds, or 'now') at unit UNIT under option word FLAGS",
      quince::RunFormatCommand},
+    {"parse", "parse [OPTIONS] TEXT",
+     "read TEXT as the date parser does (--forward --dmy --dash-date --no-year20\n"
+     "                             --infer-ampm --reference TIME --unit N --day-start S\n"
+     "                             --day-end S) and print start, end, unit and code",
+     quince::RunParseCommand},
     {"show", "show [--layout schedule|todo|phone] [--kind N] [--period START END] [--user ID] FILE",
      "print the fields of the note file FILE and the summary line that a list of that\n"
      "      layout (or of summary kind N) shows for it, for the period START to END\n"

@@ -7,6 +7,7 @@ namespace quince {
 inline constexpr int kExitUsage = 2;
 
 int RunFormatCommand(int argc, char** argv);
+int RunParseCommand(int argc, char** argv);
 int RunShowCommand(int argc, char** argv);
 
 }  // namespace quince
