@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "common/log_file.h"
-#include "common/process_info.h"
+#include "common/directory_ops.h"
 #include "platform/os2_codes.h"
 
 namespace quince {

@@ -4,22 +4,24 @@
 // is split into words at blanks, with double quotes grouping.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/exit_list.h"
 
 namespace os2 {
 
 enum class ExecMode { kSynchronous, kAsynchronous, kBackground };
 
-// Termination codes of a synchronous child.
-inline constexpr int TC_EXIT = 0;
-inline constexpr int TC_KILLPROCESS = 3;
-inline constexpr int TC_EXCEPTION = 4;
+// Termination codes of a synchronous child (TC_EXIT and TC_KILLPROCESS are the exit
+// list's).
+inline constexpr std::uint32_t TC_EXCEPTION = 4;
 
 struct ResultCodes {
-  int terminationCode = TC_EXIT;  // how the child ended: normally, killed, by an exception
-  int resultCode = 0;             // its exit status
+  std::uint32_t terminationCode = TC_EXIT;  // normally, killed, or by an exception
+  int resultCode = 0;                       // its exit status
 };
 
 // Starts program with the argument text. 0, 2 (file not found), 3 (path not found) or

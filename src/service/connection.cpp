@@ -15,7 +15,7 @@
 
 #include "common/log_file.h"
 #include "common/program_start.h"
-#include "common/process_info.h"
+#include "common/directory_ops.h"
 #include "platform/exit_list.h"
 #include "platform/os2_codes.h"
 #include "platform/semaphore.h"
@@ -45,7 +45,7 @@ void Pause(int milliseconds) {
   else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void ExitRoutine() { CloseServiceConnectionOnExit(); }
+void ExitRoutine(std::uint32_t /*reason*/) { CloseServiceConnectionOnExit(); }
 
 // A buffer that arrives is checked before anyone reads a field of it: one too short for
 // its header is refused, and a record count that claims more than the buffer holds is
@@ -117,7 +117,7 @@ int StartRoleProgram(Role role, bool* waitOnly, os2::NamedMutex* startup) {
   *waitOnly = false;
   switch (role) {
     case kRoleService:
-      if (g_connection.role != kRoleReporter && ExistsInProgramDirectory("QUINCE.EXE") == 1) {
+      if (g_connection.role != kRoleReporter && ProgramFileExists(ProgramDirectory(), "QUINCE.EXE")) {
         if (os2::DosCreateMutexSem(startup, "\\SEM32\\VOVEVARE\\STARTUP") != os2::NO_ERROR) {
           *waitOnly = true;  // another process is starting the service
           return os2::NO_ERROR;
