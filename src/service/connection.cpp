@@ -21,6 +21,8 @@
 #include "platform/semaphore.h"
 #include "service/buffer_layout.h"
 #include "service/ipc_waits.h"
+#include "service/typed_item.h"
+#include "timetext/person_tag.h"
 
 namespace quince {
 namespace {
@@ -206,6 +208,7 @@ int OpenServiceConnection(Role role) {
     return code;
   }
   NotifyServer(HelloIdOf(role));
+  InstallTypedItemLookup();
   code = os2::DosExitList(os2::EXLST_ADD, ExitRoutine);
   if (code != os2::NO_ERROR) {
     LogLine("Can't setup CloseServiceConnectionOnExit: %d\n", code);
@@ -218,6 +221,7 @@ int OpenServiceConnection(Role role) {
 namespace {
 
 void CloseEverything() {
+  SetTypedItemNameLookup(nullptr);  // nobody left to ask
   if (g_connection.serverQueue.IsOpen()) NotifyServer(GoodbyeIdOf(g_connection.role));
   if (g_connection.requestQueue.IsOpen()) os2::DosCloseQueue(g_connection.requestQueue);
   if (g_connection.responseQueue.IsOpen()) os2::DosCloseQueue(g_connection.responseQueue);

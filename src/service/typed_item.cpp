@@ -8,6 +8,7 @@
 #include "platform/os2_codes.h"
 #include "service/buffer_layout.h"
 #include "service/connection.h"
+#include "timetext/person_tag.h"
 
 namespace quince {
 namespace {
@@ -121,6 +122,13 @@ std::string TypedItemName(std::uint16_t type, std::uint32_t id) {
   if (GetTypedItem(35, &found, &item) != os2::NO_ERROR || found == 0) return {};
   if (type != 0 && item.type != type) return {};
   return TypedItemText(item);
+}
+
+void InstallTypedItemLookup() {
+  SetTypedItemNameLookup([](std::uint16_t type, std::uint32_t id, std::string* name) {
+    *name = TypedItemName(type, id);
+    return name->empty() ? -1 : 0;
+  });
 }
 
 }  // namespace quince

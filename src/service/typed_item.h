@@ -51,4 +51,7 @@ int LookupTypedItem(std::uint16_t type, std::string* name, std::uint32_t* id,
 // The name of the item with id (of type, unless type is 0); empty when there is none.
 std::string TypedItemName(std::uint16_t type, std::uint32_t id);
 
+// Lets the note text ask the service for the names of persons it does not know.
+void InstallTypedItemLookup();
+
 }  // namespace quince

@@ -18,6 +18,8 @@
 #include "service_fixture.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
+#include "timetext/person_tag.h"
+#include "timetext/summary_flags.h"
 
 namespace quince {
 namespace {
@@ -136,6 +138,15 @@ TEST_F(ServiceClientTest, TypedItemsByIdAndByName) {
   // Every buffer received went back: one release per item request.
   const int requests = service.CountSeen(35) + service.CountSeen(36);
   EXPECT_EQ(service.WaitFor(10, requests), requests);
+}
+
+TEST_F(ServiceClientTest, PersonTagsAskTheServiceOnceConnected) {
+  EXPECT_EQ(PersonTag(5, 1, 0, kLine2OwnerTag), "");  // nobody to ask yet
+  ScriptedService service(AnswerItems);
+  ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
+  EXPECT_EQ(PersonTag(5, 1, 0, kLine2OwnerTag), "[Bob]");
+  CloseServiceConnection();
+  EXPECT_EQ(PersonTag(5, 1, 0, kLine2OwnerTag), "");
 }
 
 TEST_F(ServiceClientTest, ExtendedItemsNameTheirTextByOffset) {
