@@ -250,7 +250,12 @@ int ForwardToServer(std::uint32_t id, ServiceBuffer buffer) {
   return WriteToServer(id, std::move(buffer), 0);
 }
 
-int ReleaseServiceBuffer(ServiceBuffer buffer) { return ForwardToServer(10, std::move(buffer)); }
+int ReleaseServiceBuffer(ServiceBuffer buffer) {
+  // The service takes the block back; what it held is of no further use to anyone, so
+  // only its header travels (with the sender's stamp), not up to 64 KiB of records.
+  buffer.Truncate(kBufferHeaderSize);
+  return ForwardToServer(10, std::move(buffer));
+}
 
 int ReadResponseQueue(ServiceMessage* message) {
   return ReadQueueOf(g_connection.responseQueue, CurrentIpcWaits().responseWait, message);

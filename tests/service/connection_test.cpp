@@ -80,7 +80,7 @@ TEST_F(ServiceClientTest, HelloBufferReleaseGoodbye) {
   EXPECT_EQ(seen[0].pid, getpid());
   EXPECT_EQ(seen[1].id, 6);
   EXPECT_EQ(seen[2].id, 10);
-  EXPECT_EQ(seen[2].size, 1000u);
+  EXPECT_EQ(seen[2].size, kBufferHeaderSize);  // only the header goes back
   EXPECT_EQ(seen[2].stampedPid, static_cast<std::uint16_t>(getpid()));
   EXPECT_EQ(seen[2].stampedRole, kRoleClient);
   EXPECT_EQ(seen[3].id, 5);
