@@ -47,10 +47,6 @@ struct DispatcherState {
 };
 DispatcherState g_dispatch;
 
-void ShowMessage(const std::string& text, const std::string& title) {
-  if (g_dispatch.message) g_dispatch.message(text, title);
-}
-
 // A time text read as the view dialog reads it: against now, at second precision by
 // default, under the user's time format. Nothing when it names no time.
 bool ParseParamTime(const std::string& text, TimeValue* time, TimeUnit* unit) {
@@ -82,6 +78,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 void SetPageMessageHandler(std::function<void(const std::string&, const std::string&)> handler) {
   g_dispatch.message = std::move(handler);
+}
+
+void ShowPageMessage(const std::string& text, const std::string& title) {
+  if (g_dispatch.message) g_dispatch.message(text, title);
 }
 
 bool LastPageFailed() { return g_dispatch.lastFailed; }
@@ -173,7 +173,7 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   FileHandle page;
   if (ResolvePath(pagePath, &host) == 0) page.reset(std::fopen(host.c_str(), "wb"));
   if (!page) {
-    ShowMessage("Error opening " + std::string(pagePath) + ".  Does the directory exist?",
+    ShowPageMessage("Error opening " + std::string(pagePath) + ".  Does the directory exist?",
                 "Error");
     g_dispatch.lastFailed = true;
     return 0;

@@ -51,6 +51,9 @@ void BindScratchOutput();
 // the headless generator prints them.
 void SetPageMessageHandler(std::function<void(const std::string&, const std::string&)> handler);
 
+// Shows a message through the handler (nothing without one).
+void ShowPageMessage(const std::string& text, const std::string& title);
+
 // Whether the last GeneratePage could not open or write its page file.
 bool LastPageFailed();
 
