@@ -37,7 +37,7 @@ TEST_F(OptionsTest, FirstStartDefaults) {
   ViewRequest request;
   LoadDialogOptions(&request);
   EXPECT_EQ(request.kind, kRequestUnset);
-  EXPECT_EQ(request.viewUnit, 6);
+  EXPECT_EQ(int(request.viewUnit), 6);
   EXPECT_EQ(request.showHeaders, 1);
   EXPECT_EQ(request.showMemo, 0);
   EXPECT_EQ(request.spareOption, 1);

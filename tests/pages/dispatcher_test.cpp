@@ -10,12 +10,14 @@
 #include "pages/view_display_option.h"
 #include "pages/view_request.h"
 #include "support/local_time.h"
+#include "support/packed_value.h"
 #include "support/test_support.h"
 
 namespace quince {
 namespace {
 
 using testing::Local;
+using testing::Value;
 using testing::PageTest;
 using testing::ReadFileBytes;
 
@@ -106,15 +108,15 @@ TEST_F(PageTest, DayPageGolden) {
 
   ASSERT_FALSE(Models().empty());
   const NoteRecord sent = Models().back();
-  EXPECT_EQ(sent.startTime, day);
-  EXPECT_EQ(sent.timeUnit, kUnitDay);
+  EXPECT_EQ(Value(sent.startTime), day);
+  EXPECT_EQ(Value(sent.timeUnit), kUnitDay);
   // The template is kept beside the program for whoever asks why a page came out empty.
   const std::string log = ReadFileBytes(home_.path() / "Note.log");
   ASSERT_EQ(log.size(), sizeof(NoteRecord));
   NoteRecord logged;
   std::memcpy(&logged, log.data(), sizeof logged);
-  EXPECT_EQ(logged.startTime, day);
-  EXPECT_EQ(logged.noteType, kNoteAny);
+  EXPECT_EQ(Value(logged.startTime), day);
+  EXPECT_EQ(Value(logged.noteType), kNoteAny);
   // The start was written back as a date, and the output went back to the scratch file.
   ASSERT_NE(CurrentParams(), nullptr);
   EXPECT_EQ(ParamGet(*CurrentParams(), "StartTime"), "Dec 16 2026");
@@ -138,10 +140,10 @@ TEST_F(PageTest, PhoneBookGolden) {
   SetNotes({bob, carol});
   EXPECT_EQ(Generate(View(kViewPhone)), Golden("phone.htm"));
   const NoteRecord sent = Models().back();
-  EXPECT_EQ(sent.noteType, kNotePhoneCall);
-  EXPECT_EQ(sent.startTime, PhoneBookTime);
-  EXPECT_EQ(sent.endTime, PhoneBookTime + 1);
-  EXPECT_EQ(sent.noteFlags & 0x0101, 0x0101);
+  EXPECT_EQ(Value(sent.noteType), kNotePhoneCall);
+  EXPECT_EQ(Value(sent.startTime), PhoneBookTime);
+  EXPECT_EQ(Value(sent.endTime), PhoneBookTime + 1);
+  EXPECT_EQ(Value(sent.noteFlags) & 0x0101, 0x0101);
 }
 
 TEST_F(PageTest, NotePageGolden) {
@@ -154,7 +156,7 @@ TEST_F(PageTest, NotePageGolden) {
   request.note.timeUnit = kUnitDay;
   request.note.reminderStyle = 0x0302;  // the low byte is the display kind: a schedule
   EXPECT_EQ(Generate(request), Golden("note.htm"));
-  EXPECT_EQ(Models().back().noteId, 9u);
+  EXPECT_EQ(Value(Models().back().noteId), 9u);
 }
 
 TEST_F(PageTest, TodoTemplates) {
@@ -169,12 +171,12 @@ TEST_F(PageTest, TodoTemplates) {
     request.todoFilter = c.filter;
     Generate(request);
     const NoteRecord sent = Models().back();
-    EXPECT_EQ(sent.noteType, kNoteToDo);
-    EXPECT_EQ(sent.startTime, 0u);
-    EXPECT_EQ(sent.endTime, LatestTime);
-    EXPECT_EQ(sent.selectFlags, c.selectFlags) << c.filter;
-    EXPECT_EQ(sent.status, c.status) << c.filter;
-    EXPECT_EQ(sent.priority, 0);
+    EXPECT_EQ(Value(sent.noteType), kNoteToDo);
+    EXPECT_EQ(Value(sent.startTime), 0u);
+    EXPECT_EQ(Value(sent.endTime), LatestTime);
+    EXPECT_EQ(Value(sent.selectFlags), c.selectFlags) << c.filter;
+    EXPECT_EQ(Value(sent.status), c.status) << c.filter;
+    EXPECT_EQ(Value(sent.priority), 0);
   }
 }
 
@@ -183,17 +185,17 @@ TEST_F(PageTest, CurrentPeriodRule) {
   SetViewDisplayOption(0x0400);
   Generate(View(kViewWeek, "today"));
   NoteRecord sent = Models().back();
-  EXPECT_EQ(sent.repeatParent, 86400u);
-  EXPECT_EQ(sent.displayNext, 9);
+  EXPECT_EQ(Value(sent.repeatParent), 86400u);
+  EXPECT_EQ(Value(sent.displayNext), 9);
   // Another week than this one: nothing added.
   Generate(View(kViewWeek, "dec 30 2026"));
   sent = Models().back();
-  EXPECT_EQ(sent.repeatParent, 0u);
-  EXPECT_EQ(sent.displayNext, 0);
+  EXPECT_EQ(Value(sent.repeatParent), 0u);
+  EXPECT_EQ(Value(sent.displayNext), 0);
   // 0x0800 adds it whatever the period.
   SetViewDisplayOption(0x0800);
   Generate(View(kViewWeek, "dec 30 2026"));
-  EXPECT_EQ(Models().back().repeatParent, 86400u);
+  EXPECT_EQ(Value(Models().back().repeatParent), 86400u);
 }
 
 TEST_F(PageTest, CustomPeriodWithoutEnd) {
@@ -203,8 +205,8 @@ TEST_F(PageTest, CustomPeriodWithoutEnd) {
   EXPECT_FALSE(ParamGet(*CurrentParams(), "EndTime"));
   EXPECT_FALSE(ParamGet(*CurrentParams(), "LookupEndTime"));
   const NoteRecord sent = Models().back();
-  EXPECT_EQ(sent.startTime, Local(2026, 12, 1));
-  EXPECT_EQ(sent.endTime, Local(2026, 12, 2) - 1);  // the service's default: one unit
+  EXPECT_EQ(Value(sent.startTime), Local(2026, 12, 1));
+  EXPECT_EQ(Value(sent.endTime), Local(2026, 12, 2) - 1);  // the service's default: one unit
 }
 
 TEST_F(PageTest, KindNineMakesAnEmptyPageAndKindZeroNone) {

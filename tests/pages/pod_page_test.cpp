@@ -14,11 +14,13 @@
 #include "pages/view_request.h"
 #include "platform/profile.h"
 #include "support/local_time.h"
+#include "support/packed_value.h"
 
 namespace quince {
 namespace {
 
 using testing::Local;
+using testing::Value;
 using testing::PageTest;
 
 std::size_t OneEntry() { return 1; }
@@ -82,8 +84,8 @@ TEST_F(PodTest, RelativeWeekGolden) {
   EXPECT_EQ(Generate(PodRequest()), Golden("pod.htm"));
   const std::vector<NoteRecord> models = Models();
   ASSERT_EQ(models.size(), 1u);
-  EXPECT_EQ(models[0].startTime, Local(2026, 12, 13));
-  EXPECT_EQ(models[0].endTime, Local(2026, 12, 20) - 1);
+  EXPECT_EQ(Value(models[0].startTime), Local(2026, 12, 13));
+  EXPECT_EQ(Value(models[0].endTime), Local(2026, 12, 20) - 1);
   EXPECT_EQ(ViewListCount(), 2);
   EXPECT_EQ(ViewListPersonName(43), "Bo Park");
 }

@@ -94,7 +94,7 @@ TEST_F(ViewerFilesTest, NoteFileVersions) {
   }
   NoteRecord read;
   EXPECT_EQ(ReadNoteFile("C:\\QUINCE\\missing.dat", &read), 0);
-  EXPECT_EQ(read.version, kNoteVersion);
+  EXPECT_EQ(int(read.version), int(kNoteVersion));
 }
 
 TEST_F(ViewerFilesTest, PodFiles) {
