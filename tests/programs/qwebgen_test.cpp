@@ -31,7 +31,11 @@ TEST(QwebgenTest, NoServiceToReach) {
   ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
   ScopedEnv startup("QuinceStartupWait", "1");
   std::filesystem::current_path(home.path());
-  const auto run = RunProgram("qwebgen", {"--view", "day"});
+  // A copy of its own, so that no service program lies in its program directory.
+  const std::filesystem::path alone = home.path() / "bin" / "qwebgen";
+  std::filesystem::create_directories(alone.parent_path());
+  std::filesystem::copy_file(testing::ProgramPath("qwebgen"), alone);
+  const auto run = RunProgram(alone.string(), {"--view", "day"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "qwebgen: Error communicating with KEX Service process\n");
   // Its scratch files are gone.

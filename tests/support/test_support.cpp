@@ -98,7 +98,9 @@ ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& a
   TempDir scratch;
   const std::string outPath = (scratch.path() / "out").string();
   const std::string errPath = (scratch.path() / "err").string();
-  const std::string program = ProgramPath(name).string();
+  // A name with a slash is a path of its own (a copy of a program placed by the test).
+  const std::string program =
+      name.find('/') != std::string::npos ? name : ProgramPath(name).string();
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

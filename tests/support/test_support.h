@@ -74,7 +74,8 @@ struct ProgramRun {
 // The path of a program in build/bin (or in QUINCE_BIN when that is set).
 std::filesystem::path ProgramPath(const std::string& name);
 
-// Runs a program with arguments (no shell) and collects its output and exit status.
+// Runs a program of build/bin (or, given a path with a slash, that file) with arguments (no
+// shell) and collects its output and exit status.
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace quince::testing
