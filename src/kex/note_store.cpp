@@ -93,7 +93,7 @@ constexpr std::array<const char*, kSqlCount> kSqlText = {
     "SELECT max(id) FROM notes",
     "SELECT record FROM notes WHERE start BETWEEN ?1 AND ?2 AND end_time >= ?3"
     " AND repeating = 0 ORDER BY start, id",
-    "SELECT record FROM notes WHERE long = 1 AND end_time >= ?1 AND start < ?2"
+    "SELECT record FROM notes INDEXED BY notes_long WHERE long = 1 AND end_time >= ?1 AND start < ?2"
     " AND start <= ?3 AND repeating = 0 ORDER BY start, id",
     "SELECT record FROM notes WHERE repeating = 1 AND start <= ?1 ORDER BY start, id",
     "SELECT record FROM notes WHERE type = 7"
