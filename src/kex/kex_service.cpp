@@ -355,6 +355,9 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
       if (!message.buffer.empty()) ++state.buffersReturned;
       break;
   }
+  // A program that never said hello (a tool, the installer) is answered and not kept.
+  if (auto found = state.clients.find(pid); found != state.clients.end() && found->second.role == 0)
+    state.clients.erase(found);
   return true;
 }
 

@@ -308,6 +308,54 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
   EXPECT_EQ(notes.size(), 10u);
 }
 
+TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
+  ServiceWorld world;
+  {
+    kex::NoteStore store;
+    ASSERT_EQ(store.Open(world.Database().string(), kex::OpenMode::kMustExist), 0);
+    ASSERT_EQ(store.Begin(), 0);
+    for (std::uint32_t i = 0; i < 12000; ++i) {
+      NoteRecord note = DatedTemplate(LocalTime("2026-12-01T00:00:00") + i * 200, 0);
+      note.noteType = 2;
+      note.endTime = 0;
+      note.noteId = 9000 + i;
+      ASSERT_EQ(store.AddNote(&note), 0);
+    }
+    ASSERT_EQ(store.Commit(), 0);
+  }
+  ServiceProcess service;
+  ASSERT_TRUE(service.Ready());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Asks for 9,999 notes (more than its queue holds) and never reads them.
+    RawClient stuck;
+    stuck.Send(55);
+    quince::ServiceBuffer buffer = stuck.GetBuffer();
+    NoteRecord templ = DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
+    std::memcpy(buffer.data() + 40, &templ, sizeof templ);
+    stuck.Send(27, std::move(buffer));
+    const char go = 1;
+    if (write(ready[1], &go, 1) != 1) _exit(1);
+    sleep(20);
+    _exit(0);
+  }
+  char go = 0;
+  ASSERT_EQ(read(ready[0], &go, 1), 1);
+  const auto asked = std::chrono::steady_clock::now();
+  RawClient client;
+  auto notes = client.Summary(DatedTemplate(LocalTime("2026-12-01T00:00:00"),
+                                            LocalTime("2026-12-01T00:59:59")));
+  EXPECT_EQ(notes.size(), 18u);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 TEST(KexService, MalformedRequestsAreAnsweredAsNothingFound) {
   ServiceWorld world;
   AddNote(world, {"appointment", "--start", "dec 21 2026 10am", "--what", "Dentist"});
