@@ -30,7 +30,7 @@ extern char** environ;
 namespace {
 
 constexpr std::uint32_t kNotes = 1000000;
-constexpr quince::TimeValue kFirst = 1577865600;       // 2020-01-01 00:00 Pacific
+constexpr quince::TimeValue kFirst = 1577865600;        // 2020-01-01 00:00 Pacific
 constexpr quince::TimeValue kSpan = 100u * 30 * 86400;  // 100 months of 30 days: 10,000 a month
 
 std::string BenchDir() {
@@ -58,8 +58,8 @@ bool BuildDatabase(const std::string& path) {
     for (std::size_t n = 0; n < 50000 && at < order.size(); ++n, ++at) {
       const std::uint32_t i = order[at];
       note.noteId = 1000 + i;
-      note.startTime = kFirst + static_cast<quince::TimeValue>(
-                                    (static_cast<std::uint64_t>(i) * kSpan) / kNotes);
+      note.startTime =
+          kFirst + static_cast<quince::TimeValue>((static_cast<std::uint64_t>(i) * kSpan) / kNotes);
       note.endTime = note.startTime + 1800;
       note.duration = 1800;
       note.noteType = static_cast<std::int16_t>(2 + i % 3);

@@ -18,7 +18,7 @@ namespace quince::kex {
 namespace {
 
 constexpr TimeValue kExpandSpan = 2 * 365 * 86400 + 86400;  // two years, a leap day included
-constexpr std::size_t kMostExpanded = 5000;                  // notes from one rule at most
+constexpr std::size_t kMostExpanded = 5000;                 // notes from one rule at most
 constexpr int kMostRuleSteps = 200000;
 
 struct ComponentFree {
@@ -69,7 +69,9 @@ std::tm LocalFields(TimeValue t) {
 
 // --- repetition
 
-bool Present(const short* array, int size) { return size > 0 && array[0] != ICAL_RECURRENCE_ARRAY_MAX; }
+bool Present(const short* array, int size) {
+  return size > 0 && array[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
 
 int Count(const short* array, int size) {
   int n = 0;
@@ -94,9 +96,12 @@ std::optional<std::uint16_t> PatternOfDays(const icalrecurrencetype& rule, bool 
     weekdays |= static_cast<std::uint16_t>(1u << (weekday - 1));
   }
   std::uint16_t weeks = 0;
-  if (*position >= 1 && *position <= 5) weeks = static_cast<std::uint16_t>(0x0100u << (*position - 1));
-  else if (*position == -1) weeks = 0x8000;
-  else if (*position != 0) return std::nullopt;
+  if (*position >= 1 && *position <= 5)
+    weeks = static_cast<std::uint16_t>(0x0100u << (*position - 1));
+  else if (*position == -1)
+    weeks = 0x8000;
+  else if (*position != 0)
+    return std::nullopt;
   if (positionsNeeded && weeks == 0) return std::nullopt;
   return static_cast<std::uint16_t>(weekdays | weeks);
 }
@@ -105,17 +110,28 @@ std::optional<std::uint16_t> PatternOfDays(const icalrecurrencetype& rule, bool 
 RuleFit FitRule(const icalrecurrencetype& rule, NoteRecord* note) {
   TimeUnit unit = 0;
   switch (rule.freq) {
-    case ICAL_DAILY_RECURRENCE: unit = kUnitDay; break;
-    case ICAL_WEEKLY_RECURRENCE: unit = kUnitWeek; break;
-    case ICAL_MONTHLY_RECURRENCE: unit = kUnitMonth; break;
-    case ICAL_YEARLY_RECURRENCE: unit = kUnitYear; break;
-    default: return RuleFit::kExpand;
+    case ICAL_DAILY_RECURRENCE:
+      unit = kUnitDay;
+      break;
+    case ICAL_WEEKLY_RECURRENCE:
+      unit = kUnitWeek;
+      break;
+    case ICAL_MONTHLY_RECURRENCE:
+      unit = kUnitMonth;
+      break;
+    case ICAL_YEARLY_RECURRENCE:
+      unit = kUnitYear;
+      break;
+    default:
+      return RuleFit::kExpand;
   }
   const int interval = rule.interval <= 0 ? 1 : rule.interval;
   if (interval > 12) return RuleFit::kExpand;
-  if (Present(rule.by_second, ICAL_BY_SECOND_SIZE) || Present(rule.by_minute, ICAL_BY_MINUTE_SIZE) ||
-      Present(rule.by_hour, ICAL_BY_HOUR_SIZE) || Present(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
-      Present(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) || Present(rule.by_set_pos, ICAL_BY_SETPOS_SIZE))
+  if (Present(rule.by_second, ICAL_BY_SECOND_SIZE) ||
+      Present(rule.by_minute, ICAL_BY_MINUTE_SIZE) || Present(rule.by_hour, ICAL_BY_HOUR_SIZE) ||
+      Present(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+      Present(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
+      Present(rule.by_set_pos, ICAL_BY_SETPOS_SIZE))
     return RuleFit::kExpand;
   const std::tm start = LocalFields(note->startTime);
   const int monthDays = Count(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
@@ -288,7 +304,8 @@ void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note
 
 void ReadEvent(icalcomponent* component, TimeValue now, std::vector<NoteRecord>* notes,
                ImportReport* report) {
-  const bool meeting = icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY) != nullptr;
+  const bool meeting =
+      icalcomponent_get_first_property(component, ICAL_ATTENDEE_PROPERTY) != nullptr;
   NoteRecord note = NewNote(meeting ? kNoteMeeting : kNoteAppointment);
   const icaltimetype dtstart = icalcomponent_get_dtstart(component);
   auto start = ToNoteTime(dtstart);
@@ -311,10 +328,17 @@ void ReadEvent(icalcomponent* component, TimeValue now, std::vector<NoteRecord>*
   }
   PutImportText(note.who, sizeof note.who, who, report);
   switch (icalcomponent_get_status(component)) {
-    case ICAL_STATUS_TENTATIVE: note.status = kStatusTentative; break;
-    case ICAL_STATUS_CANCELLED: note.status = kStatusCancelled; break;
-    case ICAL_STATUS_CONFIRMED: note.status = kStatusOpen; break;
-    default: break;
+    case ICAL_STATUS_TENTATIVE:
+      note.status = kStatusTentative;
+      break;
+    case ICAL_STATUS_CANCELLED:
+      note.status = kStatusCancelled;
+      break;
+    case ICAL_STATUS_CONFIRMED:
+      note.status = kStatusOpen;
+      break;
+    default:
+      break;
   }
   FillAlarm(component, &note);
   AddWithRule(component, dtstart, note, now, notes, report);
@@ -327,33 +351,48 @@ void ReadToDo(icalcomponent* component, TimeValue now, std::vector<NoteRecord>* 
   auto due = ToNoteTime(icalcomponent_get_due(component));
   auto start = ToNoteTime(dtstart);
   // A to-do item is listed at its due date; without one at its start; else it floats.
-  if (due) SetTimes(&note, *due, std::nullopt);
-  else if (start) SetTimes(&note, *start, std::nullopt);
-  else note.timeUnit = kUnitYearNoStart;
+  if (due)
+    SetTimes(&note, *due, std::nullopt);
+  else if (start)
+    SetTimes(&note, *start, std::nullopt);
+  else
+    note.timeUnit = kUnitYearNoStart;
   if (due && !start) dtstart = icalcomponent_get_due(component);
   FillTexts(component, &note, report);
   switch (icalcomponent_get_status(component)) {
-    case ICAL_STATUS_COMPLETED: note.status = kStatusCompleted; break;
-    case ICAL_STATUS_CANCELLED: note.status = kStatusCancelled; break;
+    case ICAL_STATUS_COMPLETED:
+      note.status = kStatusCompleted;
+      break;
+    case ICAL_STATUS_CANCELLED:
+      note.status = kStatusCancelled;
+      break;
     case ICAL_STATUS_NEEDSACTION:
-    case ICAL_STATUS_INPROCESS: note.status = kStatusOpen; break;
-    default: break;
+    case ICAL_STATUS_INPROCESS:
+      note.status = kStatusOpen;
+      break;
+    default:
+      break;
   }
   if (icalcomponent_get_first_property(component, ICAL_COMPLETED_PROPERTY) != nullptr)
     note.status = kStatusCompleted;
-  if (icalproperty* priority = icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY)) {
+  if (icalproperty* priority =
+          icalcomponent_get_first_property(component, ICAL_PRIORITY_PROPERTY)) {
     const int value = icalproperty_get_priority(priority);
     if (value >= 1 && value <= 9) note.priority = static_cast<std::int16_t>(value);
   }
   FillAlarm(component, &note);
-  if (InTimeWindow(note.startTime)) AddWithRule(component, dtstart, note, now, notes, report);
-  else notes->push_back(note);
+  if (InTimeWindow(note.startTime))
+    AddWithRule(component, dtstart, note, now, notes, report);
+  else
+    notes->push_back(note);
 }
 
 void ReadJournal(icalcomponent* component, std::vector<NoteRecord>* notes, ImportReport* report) {
   NoteRecord note = NewNote(kNoteNotation);
-  if (auto start = ToNoteTime(icalcomponent_get_dtstart(component))) SetTimes(&note, *start, std::nullopt);
-  else note.timeUnit = kUnitYearNoStart;
+  if (auto start = ToNoteTime(icalcomponent_get_dtstart(component)))
+    SetTimes(&note, *start, std::nullopt);
+  else
+    note.timeUnit = kUnitYearNoStart;
   FillTexts(component, &note, report);
   notes->push_back(note);
 }
@@ -425,8 +464,10 @@ bool ReadCalendarNotes(const ScannedFile& file, TimeValue now, std::vector<NoteR
          c != nullptr; c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
       top.push_back(c);
     for (icalcomponent* c : top) {
-      if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT) collect(c);
-      else components.push_back(c);
+      if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT)
+        collect(c);
+      else
+        components.push_back(c);
     }
   } else {
     components.push_back(root.get());
@@ -434,10 +475,17 @@ bool ReadCalendarNotes(const ScannedFile& file, TimeValue now, std::vector<NoteR
   std::vector<NoteRecord> read;
   for (icalcomponent* c : components) {
     switch (icalcomponent_isa(c)) {
-      case ICAL_VEVENT_COMPONENT: ReadEvent(c, now, &read, report); break;
-      case ICAL_VTODO_COMPONENT: ReadToDo(c, now, &read, report); break;
-      case ICAL_VJOURNAL_COMPONENT: ReadJournal(c, &read, report); break;
-      default: break;
+      case ICAL_VEVENT_COMPONENT:
+        ReadEvent(c, now, &read, report);
+        break;
+      case ICAL_VTODO_COMPONENT:
+        ReadToDo(c, now, &read, report);
+        break;
+      case ICAL_VJOURNAL_COMPONENT:
+        ReadJournal(c, &read, report);
+        break;
+      default:
+        break;
     }
   }
   report->notes += read.size();

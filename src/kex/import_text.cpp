@@ -130,8 +130,9 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
           (calendarVersion.empty() || calendarVersion == "2.0"))
         fail(blankLines[blank], "blank line inside " + open.back().first);
       if (kind == FileKind::kCard && !open.empty() && cardVersion != "2.1")
-        fail(blankLines[blank], "blank line inside a card of version " +
-                                    (cardVersion.empty() ? std::string("(none yet)") : cardVersion));
+        fail(blankLines[blank],
+             "blank line inside a card of version " +
+                 (cardVersion.empty() ? std::string("(none yet)") : cardVersion));
       ++blank;
     }
     if (!ValidName(line.text)) {
@@ -143,9 +144,10 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
     if (line.name == "BEGIN") {
       if (value.empty()) fail(line.number, "BEGIN without a component name");
       // Calendar components may stand alone, outside a VCALENDAR (RFC 2445's examples).
-      const bool bareComponent = kind == FileKind::kCalendar &&
-                                 (value == "VEVENT" || value == "VTODO" || value == "VJOURNAL" ||
-                                  value == "VFREEBUSY" || value == "VTIMEZONE" || value == "VALARM");
+      const bool bareComponent =
+          kind == FileKind::kCalendar &&
+          (value == "VEVENT" || value == "VTODO" || value == "VJOURNAL" || value == "VFREEBUSY" ||
+           value == "VTIMEZONE" || value == "VALARM");
       if (open.empty() && value != object && !bareComponent)
         fail(line.number, "BEGIN:" + value + " where " + object + " was expected");
       if (open.empty()) {
@@ -155,10 +157,12 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
       }
       open.emplace_back(value, line.number);
     } else if (line.name == "END") {
-      if (open.empty()) fail(line.number, "END:" + value + " without its BEGIN");
+      if (open.empty())
+        fail(line.number, "END:" + value + " without its BEGIN");
       else if (open.back().first != value)
         fail(line.number, "END:" + value + " where END:" + open.back().first + " was expected");
-      else open.pop_back();
+      else
+        open.pop_back();
     } else if (open.empty()) {
       fail(line.number, line.name + " outside any " + object);
     } else if (kind == FileKind::kCalendar && line.name == "VERSION" && open.size() == 1) {
@@ -174,10 +178,11 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
       fail(line.number, "a card without VERSION ends here");
   }
   if (!open.empty())
-    fail(open.back().second, open.back().first + " is not ended (no END:" + open.back().first + ")");
+    fail(open.back().second,
+         open.back().first + " is not ended (no END:" + open.back().first + ")");
   if (objects == 0 && file.error.empty())
-    file.error = "line 1: no " + object + (kind == FileKind::kCalendar ? " or calendar component" : "") +
-                 " in the file";
+    file.error = "line 1: no " + object +
+                 (kind == FileKind::kCalendar ? " or calendar component" : "") + " in the file";
   file.lines = std::move(lines);
 
   // The text for the parser: content lines as unfolded here, CRLF-terminated; for cards of

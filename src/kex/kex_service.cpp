@@ -95,8 +95,8 @@ int SendToClient(ServiceState& state, int pid, ClientQueue which, std::uint8_t i
   Client& client = state.clients[pid];
   os2::Queue& queue = which == ClientQueue::kRequest ? client.requestQueue : client.responseQueue;
   if (!queue.IsOpen()) {
-    const std::string name = which == ClientQueue::kRequest ? ClientRequestQueueName(pid)
-                                                            : ClientResponseQueueName(pid);
+    const std::string name =
+        which == ClientQueue::kRequest ? ClientRequestQueueName(pid) : ClientResponseQueueName(pid);
     int code = os2::DosOpenQueue(&queue, name);
     if (code != NO_ERROR) {
       ForgetClient(state, pid, "Client queue open error: %d\n", code);
@@ -175,8 +175,7 @@ void AnswerContext(ServiceState& state, int pid) {
 
 // Requests 35 and 36: the answer goes back in the client's own buffer when it is whole,
 // else in a new one; record count 0 when nothing is found.
-void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id,
-                     quince::ServiceBuffer buffer) {
+void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::ServiceBuffer buffer) {
   const bool whole = buffer.size() >= kBufferHeaderSize + kRecordSize;
   if (!whole) {
     LogLine("Typed item request without an item: %d\n", static_cast<int>(buffer.size()));
@@ -191,8 +190,8 @@ void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id,
     code = state.store.ItemById(buffer.U32(kBufferHeaderSize + 4), &item);
   } else {
     const std::uint16_t type = buffer.U16(kBufferHeaderSize + 10);
-    code = state.store.ItemByName(type, ItemRecordName(request),
-                                  buffer.U32(kBufferHeaderSize + 4), &item);
+    code = state.store.ItemByName(type, ItemRecordName(request), buffer.U32(kBufferHeaderSize + 4),
+                                  &item);
   }
   if (code == kStoreOk) {
     std::memcpy(buffer.data() + kBufferHeaderSize, item.record, kRecordSize);
@@ -265,9 +264,8 @@ void WatchDatabase(ServiceState& state) {
   const std::int64_t version = state.store.DataVersion();
   if (version == state.dataVersion) return;
   state.dataVersion = version;
-  state.deliveryLimit = static_cast<std::size_t>(
-      std::clamp<std::int64_t>(state.store.Setting("max_delivery", kDefaultDeliveryLimit), 1,
-                               kLargestDeliveryLimit));
+  state.deliveryLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      state.store.Setting("max_delivery", kDefaultDeliveryLimit), 1, kLargestDeliveryLimit));
   const std::vector<std::uint8_t> context = BytesOf(ContextBuffer(state));
   if (context != state.contextBytes) {
     const bool known = !state.contextBytes.empty();
@@ -293,18 +291,22 @@ void WatchDatabase(ServiceState& state) {
 // The role a hello id announces, 0 for ids that are no hello.
 std::uint8_t RoleOfHello(std::uint8_t id) {
   switch (id) {
-    case 55: return kRoleClient;
-    case 56: return 2;
-    case 57: return 10;
-    case 58: return 4;
-    case 68: return 14;
-    default: return 0;
+    case 55:
+      return kRoleClient;
+    case 56:
+      return 2;
+    case 57:
+      return 10;
+    case 58:
+      return 4;
+    case 68:
+      return 14;
+    default:
+      return 0;
   }
 }
 
-bool IsGoodbye(std::uint8_t id) {
-  return id == 5 || id == 51 || id == 52 || id == 53 || id == 69;
-}
+bool IsGoodbye(std::uint8_t id) { return id == 5 || id == 51 || id == 52 || id == 53 || id == 69; }
 
 // false when the service is to end.
 bool Dispatch(ServiceState& state, os2::QueueMessage& message) {

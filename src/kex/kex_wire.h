@@ -1,5 +1,5 @@
 // The service's side of the wire: request ids, the service buffer header and the queue
-// names of a client, as the service contract fixes them (Parts 3.1 and 3.2).
+// names of a client, as every program of the family uses them.
 #pragma once
 
 #include <cstddef>
@@ -60,8 +60,6 @@ inline std::string ServiceQueueName(bool network) {
 // A client's request queue ("A" + pid) and response queue ("B" + pid). Every client of
 // either edition has these per-process names.
 inline std::string ClientRequestQueueName(int pid) { return "\\QUEUES\\A" + std::to_string(pid); }
-inline std::string ClientResponseQueueName(int pid) {
-  return "\\QUEUES\\B" + std::to_string(pid);
-}
+inline std::string ClientResponseQueueName(int pid) { return "\\QUEUES\\B" + std::to_string(pid); }
 
 }  // namespace quince::kex

@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-net") == 0) continue;  // one database serves both editions
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("usage: kexbuild [-net] [DIR]\n\nCreates the note database NOTE.KEX in DIR "
-                  "(default: the program's directory)\nfor the current user; an existing one "
-                  "is left as it is.\n");
+      std::printf(
+          "usage: kexbuild [-net] [DIR]\n\nCreates the note database NOTE.KEX in DIR "
+          "(default: the program's directory)\nfor the current user; an existing one "
+          "is left as it is.\n");
       return 0;
     }
     if (!directory.empty() || argv[i][0] == '-') {
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
 
   NoteStore store;
   const bool existed = stat(path.c_str(), &info) == 0;
-  int code = store.Open(path, existed ? quince::kex::OpenMode::kMustExist
-                                      : quince::kex::OpenMode::kCreate);
+  int code = store.Open(
+      path, existed ? quince::kex::OpenMode::kMustExist : quince::kex::OpenMode::kCreate);
   if (code != 0) {
     std::fprintf(stderr, "kexbuild: %s\n", store.LastError().c_str());
     return 1;
@@ -94,8 +95,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (Fill(store) != 0) {
-    std::fprintf(stderr, "kexbuild: cannot fill %s: %s\n", path.c_str(),
-                 store.LastError().c_str());
+    std::fprintf(stderr, "kexbuild: cannot fill %s: %s\n", path.c_str(), store.LastError().c_str());
     return 1;
   }
   std::printf("kexbuild: created %s for user %s\n", path.c_str(), LoginName().c_str());

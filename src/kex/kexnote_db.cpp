@@ -91,9 +91,8 @@ struct StatusWord {
 };
 
 constexpr StatusWord kStatusWords[] = {
-    {"tentative", kStatusTentative}, {"new", kStatusNew},
-    {"open", kStatusOpen},           {"alarm", kStatusAlarmSet},
-    {"deferred", kStatusDeferred},   {"completed", kStatusCompleted},
+    {"tentative", kStatusTentative}, {"new", kStatusNew},           {"open", kStatusOpen},
+    {"alarm", kStatusAlarmSet},      {"deferred", kStatusDeferred}, {"completed", kStatusCompleted},
     {"cancelled", kStatusCancelled},
 };
 

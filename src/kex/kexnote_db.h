@@ -37,7 +37,7 @@ int Fail(const char* command, int status, const std::string& text);
 // the period it names, and its end and unit when asked for. Nothing when it cannot.
 struct ReadTime {
   TimeValue start = 0;
-  TimeValue end = 0;   // as the parser gives it: the start when the period is one unit
+  TimeValue end = 0;  // as the parser gives it: the start when the period is one unit
   TimeUnit unit = 0;
   TimeValue last = 0;  // the last second of the period named
 };

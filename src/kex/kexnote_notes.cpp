@@ -68,8 +68,7 @@ void PutComment(NoteRecord* note, const std::string& text) {
   constexpr std::size_t kFirst = sizeof note->comment - 1;
   constexpr std::size_t kMore = sizeof note->commentMore - 1;
   if (text.size() > kFirst + kMore)
-    std::fprintf(stderr, "kexnote add: warning: --comment cut to %zu characters\n",
-                 kFirst + kMore);
+    std::fprintf(stderr, "kexnote add: warning: --comment cut to %zu characters\n", kFirst + kMore);
   SetFieldText(note->comment, text.substr(0, kFirst));
   SetFieldText(note->commentMore, text.size() > kFirst ? text.substr(kFirst, kMore) : "");
 }
@@ -126,8 +125,7 @@ int FillRepetition(const Options& options, NoteRecord* note) {
       return Fail("add", kExitBadInput, "--every and --until need --repeat");
     return kExitDone;
   }
-  if (!InTimeWindow(note->startTime))
-    return Fail("add", kExitBadInput, "--repeat needs --start");
+  if (!InTimeWindow(note->startTime)) return Fail("add", kExitBadInput, "--repeat needs --start");
   TimeUnit unit = 0;
   for (const RepeatWord& entry : kRepeatWords)
     if (*repeat == entry.word) unit = entry.unit;
@@ -155,8 +153,7 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
   std::string problem =
       SplitOptions(words,
                    {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority",
-                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner",
-                    "--group"},
+                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner", "--group"},
                    &options);
   if (!problem.empty()) return Fail("add", kExitBadInput, problem);
   if (options.positional.size() != 1)
@@ -361,7 +358,8 @@ int RunContext(NoteStore& store, const std::vector<std::string>& words) {
     }
     return kExitDone;
   }
-  if (words.size() != 2) return Fail("context", kExitBadInput, "usage: kexnote context [FIELD VALUE]");
+  if (words.size() != 2)
+    return Fail("context", kExitBadInput, "usage: kexnote context [FIELD VALUE]");
   const ContextField* field = nullptr;
   for (const ContextField& candidate : kContextFields)
     if (words[0] == candidate.name) field = &candidate;
@@ -375,10 +373,10 @@ int RunContext(NoteStore& store, const std::vector<std::string>& words) {
   } else {
     const std::uint64_t limit = field->width == 1 ? 0xFF : field->width == 2 ? 0xFFFF : UINT32_MAX;
     auto number = ParseNumberArg(words[1], limit);
-    if (!number) return Fail("context", kExitBadInput, words[0] + " takes a number up to " +
-                                                           std::to_string(limit));
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&context) + field->offset, &*number,
-                field->width);
+    if (!number)
+      return Fail("context", kExitBadInput,
+                  words[0] + " takes a number up to " + std::to_string(limit));
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&context) + field->offset, &*number, field->width);
   }
   if (store.Begin() != kex::kStoreOk || store.PutContext(context) != kex::kStoreOk ||
       store.Commit() != kex::kStoreOk) {
@@ -410,7 +408,8 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
                 "a name of 1 to " + std::to_string(longest) + " characters is needed");
   kex::StoredItem item;
   if (store.ItemByName(type, name, 0, &item) == kex::kStoreOk)
-    return Fail(command, kExitBadInput, name + " exists already (id " + std::to_string(item.id) + ")");
+    return Fail(command, kExitBadInput,
+                name + " exists already (id " + std::to_string(item.id) + ")");
   item = kex::StoredItem();
   item.type = type;
   item.name = name;
@@ -450,14 +449,16 @@ int RunContextCommand(int argc, char** argv) {
   return RunWithDatabase("context", argc, argv, RunContext);
 }
 int RunPersonCommand(int argc, char** argv) {
-  return RunWithDatabase("person", argc, argv, [](NoteStore& store, const std::vector<std::string>& words) {
-    return RunItems(store, "person", kex::kItemPerson, words);
-  });
+  return RunWithDatabase("person", argc, argv,
+                         [](NoteStore& store, const std::vector<std::string>& words) {
+                           return RunItems(store, "person", kex::kItemPerson, words);
+                         });
 }
 int RunGroupCommand(int argc, char** argv) {
-  return RunWithDatabase("group", argc, argv, [](NoteStore& store, const std::vector<std::string>& words) {
-    return RunItems(store, "group", kex::kItemGroup, words);
-  });
+  return RunWithDatabase("group", argc, argv,
+                         [](NoteStore& store, const std::vector<std::string>& words) {
+                           return RunItems(store, "group", kex::kItemGroup, words);
+                         });
 }
 
 }  // namespace quince

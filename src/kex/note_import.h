@@ -13,12 +13,12 @@
 namespace quince::kex {
 
 struct ImportReport {
-  std::size_t notes = 0;         // notes made
-  std::size_t repeating = 0;     // notes that carry their repetition
-  std::size_t expandedRules = 0; // rules the note cannot hold, expanded ...
-  std::size_t expandedNotes = 0; // ... into this many notes (the next two years)
-  std::size_t skipped = 0;       // components or cards with nothing to keep
-  std::size_t cut = 0;           // texts cut to their fields
+  std::size_t notes = 0;          // notes made
+  std::size_t repeating = 0;      // notes that carry their repetition
+  std::size_t expandedRules = 0;  // rules the note cannot hold, expanded ...
+  std::size_t expandedNotes = 0;  // ... into this many notes (the next two years)
+  std::size_t skipped = 0;        // components or cards with nothing to keep
+  std::size_t cut = 0;            // texts cut to their fields
 };
 
 // Reads the calendar's VEVENT, VTODO and VJOURNAL components. now is where the two years
@@ -27,8 +27,8 @@ bool ReadCalendarNotes(const ScannedFile& file, TimeValue now, std::vector<NoteR
                        ImportReport* report, std::string* error);
 
 // Reads the cards as phone-book entries.
-bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes,
-                   ImportReport* report, std::string* error);
+bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes, ImportReport* report,
+                   std::string* error);
 
 // Puts text into a field, counting a cut in the report.
 void PutImportText(char* field, std::size_t size, const std::string& text, ImportReport* report);

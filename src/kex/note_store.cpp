@@ -19,9 +19,9 @@ namespace {
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE notes ("
-    " start INTEGER NOT NULL,"      // startTime, unsigned
-    " id INTEGER NOT NULL,"         // noteId
-    " end_time INTEGER NOT NULL,"   // endTime, or start for a note without an end
+    " start INTEGER NOT NULL,"     // startTime, unsigned
+    " id INTEGER NOT NULL,"        // noteId
+    " end_time INTEGER NOT NULL,"  // endTime, or start for a note without an end
     " type INTEGER NOT NULL,"
     " status INTEGER NOT NULL,"
     " owner INTEGER NOT NULL,"
@@ -93,7 +93,8 @@ constexpr std::array<const char*, kSqlCount> kSqlText = {
     "SELECT max(id) FROM notes",
     "SELECT record FROM notes WHERE start BETWEEN ?1 AND ?2 AND end_time >= ?3"
     " AND repeating = 0 ORDER BY start, id",
-    "SELECT record FROM notes INDEXED BY notes_long WHERE long = 1 AND end_time >= ?1 AND start < ?2"
+    "SELECT record FROM notes INDEXED BY notes_long WHERE long = 1 AND end_time >= ?1 AND start < "
+    "?2"
     " AND start <= ?3 AND repeating = 0 ORDER BY start, id",
     "SELECT record FROM notes WHERE repeating = 1 AND start <= ?1 ORDER BY start, id",
     "SELECT record FROM notes WHERE type = 7"
@@ -167,8 +168,8 @@ struct NoteStore::Impl {
   sqlite3_stmt* Get(Sql which) {
     if (!statements[which]) {
       sqlite3_stmt* made = nullptr;
-      if (sqlite3_prepare_v3(db, kSqlText[which], -1, SQLITE_PREPARE_PERSISTENT, &made,
-                             nullptr) != SQLITE_OK)
+      if (sqlite3_prepare_v3(db, kSqlText[which], -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) !=
+          SQLITE_OK)
         return nullptr;
       statements[which].reset(made);
     }
@@ -384,8 +385,7 @@ std::uint32_t NoteStore::NewNoteId() {
   sqlite3_stmt* statement = impl_->Get(kMaxNoteId);
   if (statement != nullptr) {
     StepScope scope(statement);
-    if (sqlite3_step(statement) == SQLITE_ROW &&
-        sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+    if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
       const std::int64_t largest = sqlite3_column_int64(statement, 0);
       if (largest >= id && largest < UINT32_MAX) id = static_cast<std::uint32_t>(largest + 1);
     }
@@ -468,8 +468,10 @@ int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<Not
       return error_ = impl_->Message(), kStoreError;
   }
   if (longNotes.empty()) {
-    if (out->empty()) *out = std::move(shortNotes);
-    else out->insert(out->end(), shortNotes.begin(), shortNotes.end());
+    if (out->empty())
+      *out = std::move(shortNotes);
+    else
+      out->insert(out->end(), shortNotes.begin(), shortNotes.end());
     return kStoreOk;
   }
   // The long notes all start before every short one's earliest possible start.
@@ -512,11 +514,10 @@ int NoteStore::OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) {
     return a.startTime != b.startTime ? a.startTime < b.startTime : a.noteId < b.noteId;
   });
   // A to-do item with an alarm comes from both queries: keep it once.
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const NoteRecord& a, const NoteRecord& b) {
-                            return a.noteId == b.noteId;
-                          }),
-              found.end());
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](const NoteRecord& a, const NoteRecord& b) { return a.noteId == b.noteId; }),
+      found.end());
   out->insert(out->end(), found.begin(), found.end());
   return kStoreOk;
 }

@@ -42,17 +42,17 @@ struct StoredItem {
 };
 
 enum class OpenMode {
-  kCreate,      // a missing file gets the schema
-  kMustExist,   // a missing file is an error
+  kCreate,     // a missing file gets the schema
+  kMustExist,  // a missing file is an error
 };
 
 // Codes of the store's operations.
 enum StoreCode : int {
   kStoreOk = 0,
   kStoreNotFound = 1,
-  kStoreError = 2,     // SQLite failed; the text says why
-  kStoreRefused = 3,   // not a note database, or one of a newer schema
-  kStoreBusy = 4,      // another writer held the database too long
+  kStoreError = 2,    // SQLite failed; the text says why
+  kStoreRefused = 3,  // not a note database, or one of a newer schema
+  kStoreBusy = 4,     // another writer held the database too long
 };
 
 class NoteStore {

@@ -42,10 +42,18 @@ std::int64_t Compose(std::tm fields) {
 std::int64_t StepUnits(const std::tm& base, TimeUnit unit, long count) {
   std::tm fields = base;
   switch (unit) {
-    case kUnitDay: fields.tm_mday += static_cast<int>(count); break;
-    case kUnitWeek: fields.tm_mday += static_cast<int>(7 * count); break;
-    case kUnitMonth: fields.tm_mon += static_cast<int>(count); break;
-    default: fields.tm_year += static_cast<int>(count); break;
+    case kUnitDay:
+      fields.tm_mday += static_cast<int>(count);
+      break;
+    case kUnitWeek:
+      fields.tm_mday += static_cast<int>(7 * count);
+      break;
+    case kUnitMonth:
+      fields.tm_mon += static_cast<int>(count);
+      break;
+    default:
+      fields.tm_year += static_cast<int>(count);
+      break;
   }
   std::tm wanted = fields;
   std::int64_t t = Compose(fields);
@@ -61,10 +69,14 @@ std::int64_t StepUnits(const std::tm& base, TimeUnit unit, long count) {
 
 long ApproxUnitSeconds(TimeUnit unit) {
   switch (unit) {
-    case kUnitDay: return 86400;
-    case kUnitWeek: return 7 * 86400;
-    case kUnitMonth: return 28 * 86400;
-    default: return 365 * 86400;
+    case kUnitDay:
+      return 86400;
+    case kUnitWeek:
+      return 7 * 86400;
+    case kUnitMonth:
+      return 28 * 86400;
+    default:
+      return 365 * 86400;
   }
 }
 
@@ -86,8 +98,7 @@ bool PatternMatches(std::uint16_t pattern, const std::tm& day, int noteMonth) {
   if (weeks == 0) return true;
   const int nth = (day.tm_mday - 1) / 7;  // 0 for the first week
   if (weeks & (0x0100u << nth)) return true;
-  if ((weeks & kPatternLastWeek) &&
-      day.tm_mday + 7 > DaysInMonth(day.tm_year, day.tm_mon))
+  if ((weeks & kPatternLastWeek) && day.tm_mday + 7 > DaysInMonth(day.tm_year, day.tm_mon))
     return true;
   return false;
 }
@@ -149,8 +160,10 @@ void ExpandEveryUnits(const NoteRecord& note, const Window& window, std::size_t 
     const std::int64_t end = hasEnd ? StepUnits(endFields, unit, k * every) : start;
     const std::int64_t movedEnd = end >= start ? end : start + span;
     if (!Overlaps(start, movedEnd, window)) continue;
-    if (k == 0) out->push_back(note);
-    else PushCopy(note, start, hasEnd ? movedEnd : note.endTime == 0 ? 0 : start, out);
+    if (k == 0)
+      out->push_back(note);
+    else
+      PushCopy(note, start, hasEnd ? movedEnd : note.endTime == 0 ? 0 : start, out);
     ++made;
   }
 }
@@ -189,13 +202,15 @@ bool IsRepeatingNote(const NoteRecord& note) {
   return (everyUnit || pattern) && InTimeWindow(note.startTime);
 }
 
-void AppendOccurrences(const NoteRecord& note, TimeValue first, TimeValue last,
-                       std::size_t limit, std::vector<NoteRecord>* out) {
+void AppendOccurrences(const NoteRecord& note, TimeValue first, TimeValue last, std::size_t limit,
+                       std::vector<NoteRecord>* out) {
   if (!IsRepeatingNote(note) || last < first || limit == 0) return;
   Window window{first, last, note.repeatUntil != 0 ? note.repeatUntil : LatestTime};
   const unsigned unit = note.repeatEvery & 0xFF;
-  if (unit >= kUnitDay && unit <= kUnitYear) ExpandEveryUnits(note, window, limit, out);
-  else ExpandPattern(note, window, limit, out);
+  if (unit >= kUnitDay && unit <= kUnitYear)
+    ExpandEveryUnits(note, window, limit, out);
+  else
+    ExpandPattern(note, window, limit, out);
 }
 
 }  // namespace quince::kex

@@ -21,7 +21,7 @@ bool IsRepeatingNote(const NoteRecord& note);
 // Appends the occurrences of note that overlap first..last, in time order, at most limit:
 // the first occurrence as the note itself, later ones as copies with both times moved and
 // repeatParent set to the note's id.
-void AppendOccurrences(const NoteRecord& note, TimeValue first, TimeValue last,
-                       std::size_t limit, std::vector<NoteRecord>* out);
+void AppendOccurrences(const NoteRecord& note, TimeValue first, TimeValue last, std::size_t limit,
+                       std::vector<NoteRecord>* out);
 
 }  // namespace quince::kex

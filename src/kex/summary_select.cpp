@@ -121,12 +121,15 @@ int SelectDated(NoteStore& store, const NoteRecord& templ, std::size_t limit,
   if (code != kStoreOk) return code;
   KeepAdmitted(filter, &repeating);
   std::vector<NoteRecord> occurrences;
-  for (const NoteRecord& note : repeating) AppendOccurrences(note, first, last, limit, &occurrences);
+  for (const NoteRecord& note : repeating)
+    AppendOccurrences(note, first, last, limit, &occurrences);
 
   if (occurrences.empty()) {
     if (plain.size() > limit) plain.resize(limit);
-    if (out->empty()) *out = std::move(plain);
-    else out->insert(out->end(), plain.begin(), plain.end());
+    if (out->empty())
+      *out = std::move(plain);
+    else
+      out->insert(out->end(), plain.begin(), plain.end());
     return kStoreOk;
   }
   std::stable_sort(occurrences.begin(), occurrences.end(), EarlierNote);

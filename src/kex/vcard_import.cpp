@@ -1,7 +1,9 @@
 // vCard to phone-book entries, through libvformat.
 //
 // libvformat reads every version (2.1 with its quoted-printable values, 3.0, 4.0) and
-// gives raw values: the escapes of 3.0 and 4.0 ("\,", "\;", "\n") are undone here.
+// gives raw values: the escapes of 3.0 and 4.0 ("\,", "\;", "\n") are undone here. Of the
+// packaged card readers it was the one that read the exports of phones, mail programs and
+// address books we tried; the stricter ones refused most of them outright or hung on some.
 #include <vf_iface.h>
 
 #include <cstring>

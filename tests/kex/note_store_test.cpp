@@ -1,10 +1,11 @@
 // The note database: schema and version check, notes and their ranges, items, context.
+#include "kex/note_store.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 
-#include "kex/note_store.h"
 #include "kex/summary_select.h"
 #include "support/test_support.h"
 
@@ -33,10 +34,9 @@ std::vector<std::uint32_t> Ids(const std::vector<NoteRecord>& notes) {
 // Writes a big-endian 32-bit word into the database file's header.
 void PatchHeader(const std::string& path, std::size_t offset, std::uint32_t value) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                  static_cast<unsigned char>(value >> 16),
-                                  static_cast<unsigned char>(value >> 8),
-                                  static_cast<unsigned char>(value)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+      static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
   file.seekp(static_cast<std::streamoff>(offset));
   file.write(reinterpret_cast<const char*>(bytes), 4);
 }
@@ -77,8 +77,8 @@ TEST(NoteStore, KeepsTheWholeRecordAndFindsOverlapsShortAndLong) {
   odd.repeatLink = 77;
   odd.snoozeTime = 12345;
   ASSERT_EQ(store.AddNote(&odd), kStoreOk);
-  NoteRecord point = Note(11, day + 50000, 0);             // no end: counts at its start
-  NoteRecord before = Note(12, day - 3600, day + 60);       // reaches into the day
+  NoteRecord point = Note(11, day + 50000, 0);                        // no end: counts at its start
+  NoteRecord before = Note(12, day - 3600, day + 60);                 // reaches into the day
   NoteRecord vacation = Note(13, day - 20 * 86400, day + 5 * 86400);  // a long note
   NoteRecord after = Note(14, day + 86400, day + 90000);
   for (NoteRecord* note : {&point, &before, &vacation, &after}) ASSERT_EQ(store.AddNote(note), 0);

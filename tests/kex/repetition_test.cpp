@@ -1,9 +1,10 @@
 // Occurrences of repeating notes.
+#include "kex/repetition.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "kex/repetition.h"
 #include "platform/clock.h"
 #include "platform/time_zone.h"
 #include "support/test_support.h"

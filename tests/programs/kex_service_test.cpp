@@ -90,26 +90,26 @@ TEST(KexService, HelloBuffersContextAndTypedItems) {
 
 TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   ServiceWorld world;
-  const auto dentist = AddNote(world, {"appointment", "--start", "dec 21 2026 10am", "--end",
-                                       "11am", "--what", "Dentist"});
+  const auto dentist = AddNote(
+      world, {"appointment", "--start", "dec 21 2026 10am", "--end", "11am", "--what", "Dentist"});
   AddNote(world, {"call", "--start", "dec 22 2026 9am", "--what", "Call Bob"});
-  const auto daily = AddNote(world, {"appointment", "--start", "oct 30 2026 9am", "--end",
-                                     "9:30am", "--what", "Walk", "--repeat", "daily", "--until",
-                                     "nov 10 2026"});
+  const auto daily =
+      AddNote(world, {"appointment", "--start", "oct 30 2026 9am", "--end", "9:30am", "--what",
+                      "Walk", "--repeat", "daily", "--until", "nov 10 2026"});
   const auto weekly = AddNote(world, {"meeting", "--start", "dec 3 2026 2pm", "--end", "3pm",
                                       "--what", "Team", "--repeat", "weekly"});
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   RawClient client;
 
-  auto day = client.Summary(DatedTemplate(LocalTime("2026-12-21T00:00:00"),
-                                          LocalTime("2026-12-21T23:59:59")));
+  auto day = client.Summary(
+      DatedTemplate(LocalTime("2026-12-21T00:00:00"), LocalTime("2026-12-21T23:59:59")));
   ASSERT_EQ(day.size(), 1u);
   EXPECT_EQ(day[0].noteId, dentist);
 
   // The week of Nov 1 2026 (daylight saving ends that Sunday): every walk at 9:00.
-  auto week = client.Summary(DatedTemplate(LocalTime("2026-11-01T00:00:00"),
-                                           LocalTime("2026-11-07T23:59:59")));
+  auto week = client.Summary(
+      DatedTemplate(LocalTime("2026-11-01T00:00:00"), LocalTime("2026-11-07T23:59:59")));
   ASSERT_EQ(week.size(), 7u);
   for (std::size_t i = 0; i < week.size(); ++i) {
     char text[48];
@@ -120,8 +120,8 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   }
 
   // December: the weekly meeting five times (the first as itself), then the others.
-  auto month = client.Summary(DatedTemplate(LocalTime("2026-12-01T00:00:00"),
-                                            LocalTime("2026-12-31T23:59:59")));
+  auto month = client.Summary(
+      DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59")));
   std::vector<TimeValue> meetings;
   for (const NoteRecord& note : month) {
     if (note.noteId != weekly) continue;
@@ -137,7 +137,8 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
     EXPECT_LE(month[i - 1].startTime, month[i].startTime);
 
   // A type filter: calls only.
-  NoteRecord calls = DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
+  NoteRecord calls =
+      DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
   calls.noteType = 4;
   auto onlyCalls = client.Summary(calls);
   ASSERT_EQ(onlyCalls.size(), 1u);
@@ -149,8 +150,8 @@ TEST(KexService, ToDoFiltersPhoneBookAndPersons) {
   const auto later = AddNote(world, {"todo", "--start", "dec 20 2026", "--what", "Later"});
   const auto sooner = AddNote(world, {"todo", "--start", "dec 18 2026", "--what", "Sooner"});
   const auto floating = AddNote(world, {"todo", "--what", "Someday"});
-  const auto done = AddNote(world, {"todo", "--start", "dec 1 2026", "--what", "Done",
-                                    "--status", "completed"});
+  const auto done =
+      AddNote(world, {"todo", "--start", "dec 1 2026", "--what", "Done", "--status", "completed"});
   const auto smith = AddNote(world, {"phonebook", "--who", "Anna Smith", "--what", "555-1"});
   const auto adams = AddNote(world, {"phonebook", "--who", "Zed Adams", "--what", "555-2"});
   ASSERT_EQ(world.Kexnote({"person", "add", "Alice"}).status, 0);
@@ -167,8 +168,7 @@ TEST(KexService, ToDoFiltersPhoneBookAndPersons) {
   };
   NoteRecord todo = DatedTemplate(0, LatestTime);
   todo.selectFlags = 0x2000;
-  EXPECT_EQ(ids(client.Summary(todo)),
-            (std::vector<std::uint32_t>{done, sooner, later, floating}));
+  EXPECT_EQ(ids(client.Summary(todo)), (std::vector<std::uint32_t>{done, sooner, later, floating}));
   todo.selectFlags = 0xA000;
   todo.status = -1;
   EXPECT_EQ(ids(client.Summary(todo)), (std::vector<std::uint32_t>{done}));
@@ -180,14 +180,17 @@ TEST(KexService, ToDoFiltersPhoneBookAndPersons) {
   EXPECT_EQ(ids(client.Summary(phone)), (std::vector<std::uint32_t>{smith, adams}));
 
   // Overdue: open to-do items before the period's end.
-  NoteRecord overdue = DatedTemplate(LocalTime("2026-12-19T00:00:00"), LocalTime("2026-12-19T23:59:59"));
+  NoteRecord overdue =
+      DatedTemplate(LocalTime("2026-12-19T00:00:00"), LocalTime("2026-12-19T23:59:59"));
   overdue.selectFlags = 0x1000;
   EXPECT_EQ(ids(client.Summary(overdue)), (std::vector<std::uint32_t>{sooner}));
 
   // The person filter: Alice's notes and nobody's; a list of one person (-1) likewise.
   std::string aliceId = world.Kexnote({"person", "list"}).out;
-  const std::uint32_t alice = static_cast<std::uint32_t>(std::stoul(aliceId.substr(aliceId.find('\n') + 1)));
-  NoteRecord people = DatedTemplate(LocalTime("2026-12-17T00:00:00"), LocalTime("2026-12-17T23:59:59"));
+  const std::uint32_t alice =
+      static_cast<std::uint32_t>(std::stoul(aliceId.substr(aliceId.find('\n') + 1)));
+  NoteRecord people =
+      DatedTemplate(LocalTime("2026-12-17T00:00:00"), LocalTime("2026-12-17T23:59:59"));
   people.ownerId = alice;
   EXPECT_EQ(ids(client.Summary(people)), (std::vector<std::uint32_t>{alices, nobodys}));
   people.ownerId = 1;
@@ -219,14 +222,14 @@ TEST(KexService, ALargeDeliveryIsCutTo9999InChunks) {
   ASSERT_TRUE(service.Ready());
   RawClient client;
   std::vector<int> chunks;
-  auto notes = client.Summary(DatedTemplate(LocalTime("2026-12-01T00:00:00"),
-                                            LocalTime("2026-12-31T23:59:59")),
-                              &chunks);
+  auto notes = client.Summary(
+      DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59")), &chunks);
   EXPECT_EQ(notes.size(), 9999u);
   ASSERT_GT(chunks.size(), 2u);
   for (std::size_t i = 0; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i], static_cast<int>(i + 1));
   EXPECT_EQ(chunks.back(), 0);
-  for (std::size_t i = 1; i < notes.size(); ++i) ASSERT_LE(notes[i - 1].startTime, notes[i].startTime);
+  for (std::size_t i = 1; i < notes.size(); ++i)
+    ASSERT_LE(notes[i - 1].startTime, notes[i].startTime);
 }
 
 TEST(KexService, ChangesOfTheDatabaseArePushed) {
@@ -294,7 +297,8 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
     RawClient dying;
     dying.Send(55);
     quince::ServiceBuffer buffer = dying.GetBuffer();
-    NoteRecord templ = DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
+    NoteRecord templ =
+        DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
     std::memcpy(buffer.data() + 40, &templ, sizeof templ);
     dying.Send(27, std::move(buffer));
     dying.ReadRequest();
@@ -303,8 +307,8 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
   int status = 0;
   waitpid(child, &status, 0);
   RawClient client;
-  auto notes = client.Summary(DatedTemplate(LocalTime("2026-12-02T00:00:00"),
-                                            LocalTime("2026-12-02T00:09:59")));
+  auto notes = client.Summary(
+      DatedTemplate(LocalTime("2026-12-02T00:00:00"), LocalTime("2026-12-02T00:09:59")));
   EXPECT_EQ(notes.size(), 10u);
 }
 
@@ -334,7 +338,8 @@ TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
     RawClient stuck;
     stuck.Send(55);
     quince::ServiceBuffer buffer = stuck.GetBuffer();
-    NoteRecord templ = DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
+    NoteRecord templ =
+        DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
     std::memcpy(buffer.data() + 40, &templ, sizeof templ);
     stuck.Send(27, std::move(buffer));
     const char go = 1;
@@ -346,8 +351,8 @@ TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   ASSERT_EQ(read(ready[0], &go, 1), 1);
   const auto asked = std::chrono::steady_clock::now();
   RawClient client;
-  auto notes = client.Summary(DatedTemplate(LocalTime("2026-12-01T00:00:00"),
-                                            LocalTime("2026-12-01T00:59:59")));
+  auto notes = client.Summary(
+      DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-01T00:59:59")));
   EXPECT_EQ(notes.size(), 18u);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8));
   kill(child, SIGKILL);
@@ -388,9 +393,11 @@ TEST(KexService, MalformedRequestsAreAnsweredAsNothingFound) {
   client.Send(201, quince::ServiceBuffer(7));
 
   // Templates with nonsense fields.
-  NoteRecord backwards = DatedTemplate(LocalTime("2026-12-22T00:00:00"), LocalTime("2026-12-21T00:00:00"));
+  NoteRecord backwards =
+      DatedTemplate(LocalTime("2026-12-22T00:00:00"), LocalTime("2026-12-21T00:00:00"));
   EXPECT_TRUE(client.Summary(backwards).empty());
-  NoteRecord badPerson = DatedTemplate(LocalTime("2026-12-21T00:00:00"), LocalTime("2026-12-21T23:59:59"));
+  NoteRecord badPerson =
+      DatedTemplate(LocalTime("2026-12-21T00:00:00"), LocalTime("2026-12-21T23:59:59"));
   badPerson.ownerId = static_cast<std::uint32_t>(-7);
   EXPECT_TRUE(client.Summary(badPerson).empty());
   NoteRecord noList = badPerson;
@@ -398,8 +405,9 @@ TEST(KexService, MalformedRequestsAreAnsweredAsNothingFound) {
   EXPECT_TRUE(client.Summary(noList).empty());
 
   // Still serving.
-  EXPECT_EQ(client.Summary(DatedTemplate(LocalTime("2026-12-21T00:00:00"),
-                                         LocalTime("2026-12-21T23:59:59")))
+  EXPECT_EQ(client
+                .Summary(DatedTemplate(LocalTime("2026-12-21T00:00:00"),
+                                       LocalTime("2026-12-21T23:59:59")))
                 .size(),
             1u);
 }

@@ -27,8 +27,8 @@ TEST(Kexbuild, CreatesOnceAndLeavesAnExistingDatabase) {
 
 TEST(KexnoteDb, AddListDoneDeleteAndExport) {
   ServiceWorld world;
-  auto added = world.Kexnote({"add", "appointment", "--start", "next monday 10am", "--end",
-                              "11am", "--what", "Dentist", "--where", "Main St"});
+  auto added = world.Kexnote({"add", "appointment", "--start", "next monday 10am", "--end", "11am",
+                              "--what", "Dentist", "--where", "Main St"});
   ASSERT_EQ(added.status, 0) << added.err;
   const std::string id = added.out.substr(0, added.out.find('\n'));
   auto list = world.Kexnote({"list", "--from", "dec 21 2026", "--to", "dec 21 2026"});
@@ -55,7 +55,8 @@ TEST(KexnoteDb, AddListDoneDeleteAndExport) {
 TEST(KexnoteDb, LongTextsAreCutWithAWarning) {
   ServiceWorld world;
   const std::string longText(100, 'x');
-  auto added = world.Kexnote({"add", "notation", "--what", longText, "--comment", std::string(130, 'c')});
+  auto added =
+      world.Kexnote({"add", "notation", "--what", longText, "--comment", std::string(130, 'c')});
   ASSERT_EQ(added.status, 0);
   EXPECT_NE(added.err.find("--what cut to 79 characters"), std::string::npos) << added.err;
   EXPECT_NE(added.err.find("--comment cut to 118 characters"), std::string::npos) << added.err;
@@ -76,10 +77,10 @@ TEST(KexnoteDb, ContextPersonsAndGroups) {
   auto persons = world.Kexnote({"person", "list"});
   EXPECT_NE(persons.out.find("\tAlice\n"), std::string::npos);
   ASSERT_EQ(world.Kexnote({"group", "add", "Work"}).status, 0);
-  EXPECT_EQ(world.Kexnote({"add", "call", "--start", "tomorrow", "--group", "Work", "--owner",
-                           "Alice"})
-                .status,
-            0);
+  EXPECT_EQ(
+      world.Kexnote({"add", "call", "--start", "tomorrow", "--group", "Work", "--owner", "Alice"})
+          .status,
+      0);
   EXPECT_EQ(world.Kexnote({"add", "call", "--group", "Play"}).status, 1);
   EXPECT_EQ(world.Kexnote({"add", "call", "--owner", "Nobody"}).status, 1);
 }
@@ -161,17 +162,18 @@ TEST(KexnoteImport, RepetitionsTheNoteCanHoldAndOthersExpanded) {
   ServiceWorld world;
   testing::TempDir dir;
   const auto file = dir.path() / "rules.ics";
-  testing::WriteFileBytes(file,
-                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                          "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261207T090000\r\nDTEND:20261207T100000\r\n"
-                          "SUMMARY:Weekly\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\n"
-                          "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20261217T080000\r\n"
-                          "SUMMARY:Hourly\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=4\r\nEND:VEVENT\r\n"
-                          "BEGIN:VTODO\r\nUID:c\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:Gifts\r\n"
-                          "STATUS:NEEDS-ACTION\r\nPRIORITY:2\r\nEND:VTODO\r\n"
-                          "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20261210T150000\r\nSUMMARY:Review\r\n"
-                          "ATTENDEE;CN=Ann Lee:mailto:ann@example.com\r\nEND:VEVENT\r\n"
-                          "END:VCALENDAR\r\n");
+  testing::WriteFileBytes(
+      file,
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261207T090000\r\nDTEND:20261207T100000\r\n"
+      "SUMMARY:Weekly\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20261217T080000\r\n"
+      "SUMMARY:Hourly\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=4\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nUID:c\r\nDUE;VALUE=DATE:20261224\r\nSUMMARY:Gifts\r\n"
+      "STATUS:NEEDS-ACTION\r\nPRIORITY:2\r\nEND:VTODO\r\n"
+      "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20261210T150000\r\nSUMMARY:Review\r\n"
+      "ATTENDEE;CN=Ann Lee:mailto:ann@example.com\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n");
   auto run = world.Kexnote({"import", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("1 repeating"), std::string::npos) << run.out;

@@ -118,7 +118,9 @@ Received ReadFrom(os2::Queue& queue, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-Received RawClient::ReadResponse(std::chrono::milliseconds wait) { return ReadFrom(response_, wait); }
+Received RawClient::ReadResponse(std::chrono::milliseconds wait) {
+  return ReadFrom(response_, wait);
+}
 Received RawClient::ReadRequest(std::chrono::milliseconds wait) { return ReadFrom(request_, wait); }
 
 quince::ServiceBuffer RawClient::GetBuffer() {
