@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "kex/summary_select.h"
+#include "support/packed_value.h"
 #include "support/test_support.h"
 
 namespace quince::kex {
@@ -110,8 +111,8 @@ TEST(NoteStore, NewIdsAreUniqueAndItemsAreFoundByTypeAndName) {
   NoteRecord b = Note(0, 1797840000, 0);
   ASSERT_EQ(store.AddNote(&a), 0);
   ASSERT_EQ(store.AddNote(&b), 0);
-  EXPECT_NE(a.noteId, 0u);
-  EXPECT_EQ(b.noteId, a.noteId + 1);
+  EXPECT_NE(quince::testing::Value(a.noteId), 0u);
+  EXPECT_EQ(quince::testing::Value(b.noteId), a.noteId + 1);
 
   StoredItem work;
   work.type = kItemGroup;

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/time_zone.h"
+#include "support/packed_value.h"
 #include "support/test_support.h"
 
 namespace quince::kex {
@@ -33,7 +34,7 @@ std::vector<TimeValue> Starts(const NoteRecord& note, const char* first, const c
   std::vector<TimeValue> starts;
   for (const NoteRecord& occurrence : out) {
     starts.push_back(occurrence.startTime);
-    EXPECT_EQ(occurrence.repeatParent, occurrence.startTime == note.startTime ? 0u : 42u);
+    EXPECT_EQ(quince::testing::Value(occurrence.repeatParent), occurrence.startTime == note.startTime ? 0u : 42u);
   }
   return starts;
 }
@@ -63,7 +64,7 @@ TEST_F(Repetition, EveryTwoDaysUntilAndTheLimit) {
   std::vector<NoteRecord> out;
   AppendOccurrences(note, At("2026-12-01T00:00:00"), At("2026-12-31T00:00:00"), 2, &out);
   EXPECT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[1].endTime, 0u);
+  EXPECT_EQ(quince::testing::Value(out[1].endTime), 0u);
 }
 
 TEST_F(Repetition, MonthlyOnThe31stSkipsShortMonthsAndYearlyFeb29SkipsCommonYears) {

@@ -13,6 +13,7 @@
 #include "kex/note_store.h"
 #include "platform/os2_codes.h"
 #include "service_harness.h"
+#include "support/packed_value.h"
 #include "timetext/client_context.h"
 
 namespace quince {
@@ -62,9 +63,9 @@ TEST(KexService, HelloBuffersContextAndTypedItems) {
   EXPECT_EQ(context.buffer.size(), 520u);
   ClientContext record;
   std::memcpy(&record, context.buffer.data() + 40, sizeof record);
-  EXPECT_EQ(record.userId, 1u);
-  EXPECT_EQ(record.timeFormat, 0x0016);
-  EXPECT_EQ(record.listTimeFormat, 0x0004);
+  EXPECT_EQ(testing::Value(record.userId), 1u);
+  EXPECT_EQ(testing::Value(record.timeFormat), 0x0016);
+  EXPECT_EQ(testing::Value(record.listTimeFormat), 0x0004);
   client.Send(10, std::move(context.buffer));
 
   std::uint8_t item[480];
@@ -105,7 +106,7 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   auto day = client.Summary(
       DatedTemplate(LocalTime("2026-12-21T00:00:00"), LocalTime("2026-12-21T23:59:59")));
   ASSERT_EQ(day.size(), 1u);
-  EXPECT_EQ(day[0].noteId, dentist);
+  EXPECT_EQ(testing::Value(day[0].noteId), dentist);
 
   // The week of Nov 1 2026 (daylight saving ends that Sunday): every walk at 9:00.
   auto week = client.Summary(
@@ -114,9 +115,9 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   for (std::size_t i = 0; i < week.size(); ++i) {
     char text[48];
     std::snprintf(text, sizeof text, "2026-11-%02zuT09:00:00", i + 1);
-    EXPECT_EQ(week[i].startTime, LocalTime(text)) << i;
+    EXPECT_EQ(testing::Value(week[i].startTime), LocalTime(text)) << i;
     EXPECT_EQ(week[i].endTime - week[i].startTime, 1800u) << i;
-    EXPECT_EQ(week[i].repeatParent, daily);
+    EXPECT_EQ(testing::Value(week[i].repeatParent), daily);
   }
 
   // December: the weekly meeting five times (the first as itself), then the others.
@@ -126,7 +127,7 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   for (const NoteRecord& note : month) {
     if (note.noteId != weekly) continue;
     meetings.push_back(note.startTime);
-    EXPECT_EQ(note.repeatParent, note.startTime == LocalTime("2026-12-03T14:00:00") ? 0u : weekly);
+    EXPECT_EQ(testing::Value(note.repeatParent), note.startTime == LocalTime("2026-12-03T14:00:00") ? 0u : weekly);
   }
   EXPECT_EQ(meetings, (std::vector<TimeValue>{
                           LocalTime("2026-12-03T14:00:00"), LocalTime("2026-12-10T14:00:00"),
@@ -134,7 +135,7 @@ TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
                           LocalTime("2026-12-31T14:00:00")}));
   EXPECT_EQ(month.size(), 7u);
   for (std::size_t i = 1; i < month.size(); ++i)
-    EXPECT_LE(month[i - 1].startTime, month[i].startTime);
+    EXPECT_LE(testing::Value(month[i - 1].startTime), testing::Value(month[i].startTime));
 
   // A type filter: calls only.
   NoteRecord calls =
@@ -229,7 +230,7 @@ TEST(KexService, ALargeDeliveryIsCutTo9999InChunks) {
   for (std::size_t i = 0; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i], static_cast<int>(i + 1));
   EXPECT_EQ(chunks.back(), 0);
   for (std::size_t i = 1; i < notes.size(); ++i)
-    ASSERT_LE(notes[i - 1].startTime, notes[i].startTime);
+    ASSERT_LE(testing::Value(notes[i - 1].startTime), testing::Value(notes[i].startTime));
 }
 
 TEST(KexService, ChangesOfTheDatabaseArePushed) {
@@ -246,7 +247,7 @@ TEST(KexService, ChangesOfTheDatabaseArePushed) {
   EXPECT_EQ(changed.id, 19u);
   ClientContext record;
   std::memcpy(&record, changed.buffer.data() + 40, sizeof record);
-  EXPECT_EQ(record.timeFormat, 0x0036);
+  EXPECT_EQ(testing::Value(record.timeFormat), 0x0036);
 
   ASSERT_EQ(world.Kexnote({"person", "add", "Bert"}).status, 0);
   Received persons = client.ReadRequest(std::chrono::seconds(6));
