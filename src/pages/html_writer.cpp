@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "pages/html_escape.h"
 #include "pages/keywords.h"
 #include "pages/page_output.h"
 #include "pages/param_string.h"
@@ -138,7 +139,8 @@ void HtmlStandardHead(std::string_view params, std::optional<std::string_view> t
   if (textColour.size() > 6) textColour.resize(6);
   const std::string background = ParamGet(params, kwBGCOLOR).value_or("FFFFFF");
   const std::string pageTitle = title ? std::string(*title) : KeywordText(kwDefaultTitle);
-  std::string image = g_writer.iconDirectory;
+  // The icon directory is the user's setting: it goes into an attribute escaped.
+  std::string image = EscapeHtml(g_writer.iconDirectory);
   if (image.empty() || image.back() != '\\') image.push_back('\\');
   image += "BACKG.GIF";
   HtmlBeginPage(pageTitle, image, background, textColour);

@@ -2,9 +2,9 @@
 //
 // Layout: socket helpers; the wire form; create, open, write; read, count, close.
 //
-// The element count of a datagram socket is not available from the kernel, so the owner
-// takes whatever has arrived off the socket into its own list when asked for the count;
-// reads serve that list first, which keeps the order of arrival.
+// The owner's thread takes every datagram off the socket as it arrives, into a list that
+// reads and the element count are served from: one thread receives, so the list keeps the
+// order of arrival.
 #include "platform/queue.h"
 
 #include <fcntl.h>
@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -110,6 +114,87 @@ int ReceiveOne(int fd, QueueMessage* message, int flags) {
   }
 }
 
+}  // namespace
+
+// The owner's side: messages taken off the socket wait here, in order of arrival.
+struct Queue::Inbox {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::condition_variable room;
+  std::deque<QueueMessage> messages;
+  std::size_t bytes = 0;
+  bool stopping = false;
+  int readers = 0;                 // threads inside a read of this queue
+  std::condition_variable readersLeft;
+  int wake[2] = {-1, -1};  // written to stop the thread
+  std::thread drainer;
+
+  void TakeArrived(int fd);
+  void Drain(int fd);
+  void Stop();
+};
+
+namespace {
+
+// How much an owner keeps before its writers have to wait.
+constexpr std::size_t kInboxMessages = 20000;
+constexpr std::size_t kInboxBytes = 32u * 1024 * 1024;
+
+}  // namespace
+
+// Takes what the socket holds into the list while there is room. Called with the lock
+// held: every receive and its append happen under it, so the list keeps the order of
+// arrival whichever thread receives.
+void Queue::Inbox::TakeArrived(int fd) {
+  while (!stopping && messages.size() < kInboxMessages && bytes < kInboxBytes) {
+    QueueMessage message;
+    if (ReceiveOne(fd, &message, MSG_DONTWAIT) != NO_ERROR) return;
+    bytes += message.buffer.size();
+    messages.push_back(std::move(message));
+    arrived.notify_all();
+  }
+}
+
+void Queue::Inbox::Drain(int fd) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      room.wait(hold, [&] {
+        return stopping || (messages.size() < kInboxMessages && bytes < kInboxBytes);
+      });
+      if (stopping) return;
+    }
+    pollfd watch[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    if (poll(watch, 2, -1) < 0 && errno != EINTR) return;
+    if (watch[1].revents != 0) return;
+    std::lock_guard<std::mutex> hold(lock);
+    TakeArrived(fd);
+  }
+}
+
+void Queue::Inbox::Stop() {
+  {
+    // A thread blocked in a read of the queue (a background thread reading without limit)
+    // is woken and sees the queue closed; the list is not taken down before it has left.
+    std::unique_lock<std::mutex> hold(lock);
+    stopping = true;
+    arrived.notify_all();
+    readersLeft.wait(hold, [&] { return readers == 0; });
+  }
+  room.notify_all();
+  if (wake[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t written = write(wake[1], &byte, 1);
+  }
+  if (drainer.joinable()) drainer.join();
+  for (int& end : wake) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+namespace {
+
 void CloseHandle(int* fd, bool owner, const std::string& path, unsigned long inode) {
   if (*fd < 0) return;
   if (owner) {
@@ -124,22 +209,28 @@ void CloseHandle(int* fd, bool owner, const std::string& path, unsigned long ino
 
 }  // namespace
 
-Queue::~Queue() { CloseHandle(&fd_, owner_, path_, inode_); }
+Queue::Queue() = default;
+
+Queue::~Queue() {
+  if (inbox_) inbox_->Stop();
+  CloseHandle(&fd_, owner_, path_, inode_);
+}
 
 Queue::Queue(Queue&& other) noexcept
     : fd_(other.fd_), owner_(other.owner_), path_(std::move(other.path_)),
-      inode_(other.inode_), pending_(std::move(other.pending_)) {
+      inode_(other.inode_), inbox_(std::move(other.inbox_)) {
   other.fd_ = -1;
 }
 
 Queue& Queue::operator=(Queue&& other) noexcept {
   if (this != &other) {
+    if (inbox_) inbox_->Stop();
     CloseHandle(&fd_, owner_, path_, inode_);
     fd_ = other.fd_;
     owner_ = other.owner_;
     path_ = std::move(other.path_);
     inode_ = other.inode_;
-    pending_ = std::move(other.pending_);
+    inbox_ = std::move(other.inbox_);
     other.fd_ = -1;
   }
   return *this;
@@ -177,11 +268,21 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
   struct stat info;
   unsigned long inode = stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 
+  auto inbox = std::make_unique<Queue::Inbox>();
+  if (pipe2(inbox->wake, O_CLOEXEC) != 0) {
+    close(fd);
+    unlink(path.c_str());
+    return ERROR_TOO_MANY_OPEN_FILES;
+  }
+  Queue::Inbox* raw = inbox.get();
+  inbox->drainer = std::thread([raw, fd] { raw->Drain(fd); });
+
   *queue = Queue();
   queue->fd_ = fd;
   queue->owner_ = true;
   queue->path_ = path;
   queue->inode_ = inode;
+  queue->inbox_ = std::move(inbox);
   return NO_ERROR;
 }
 
@@ -236,24 +337,33 @@ int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buf
 }
 
 int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
-  if (queue.fd_ < 0 || !queue.owner_ || message == nullptr) return ERROR_INVALID_HANDLE;
-  if (!queue.pending_.empty()) {
-    *message = std::move(queue.pending_.front());
-    queue.pending_.pop_front();
-    return NO_ERROR;
+  if (queue.fd_ < 0 || !queue.inbox_ || message == nullptr) return ERROR_INVALID_HANDLE;
+  Queue::Inbox& inbox = *queue.inbox_;
+  std::unique_lock<std::mutex> hold(inbox.lock);
+  if (inbox.stopping) return ERROR_INVALID_HANDLE;
+  ++inbox.readers;
+  struct Leave {
+    Queue::Inbox& inbox;
+    ~Leave() {
+      if (--inbox.readers == 0) inbox.readersLeft.notify_all();
+    }
+  } leave{inbox};
+  inbox.TakeArrived(queue.fd_);
+  auto any = [&] { return !inbox.messages.empty() || inbox.stopping; };
+  if (timeoutMs < 0) {
+    inbox.arrived.wait(hold, any);
+  } else if (timeoutMs > 0) {
+    if (!inbox.arrived.wait_for(hold, std::chrono::milliseconds(timeoutMs), any))
+      return ERROR_TIMEOUT;
+  } else if (!any()) {
+    return ERROR_QUE_EMPTY;
   }
-  if (timeoutMs == 0) return ReceiveOne(queue.fd_, message, MSG_DONTWAIT);
-  if (timeoutMs < 0) return ReceiveOne(queue.fd_, message, 0);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    int code = ReceiveOne(queue.fd_, message, MSG_DONTWAIT);
-    if (code != ERROR_QUE_EMPTY) return code;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return ERROR_TIMEOUT;
-    pollfd watch{queue.fd_, POLLIN, 0};
-    poll(&watch, 1, static_cast<int>(left.count()));
-  }
+  if (inbox.messages.empty()) return ERROR_INVALID_HANDLE;  // closed while waiting
+  *message = std::move(inbox.messages.front());
+  inbox.messages.pop_front();
+  inbox.bytes -= message->buffer.size();
+  inbox.room.notify_all();
+  return NO_ERROR;
 }
 
 int DosReadQueueNoWait(Queue& queue, QueueMessage* message) {
@@ -270,22 +380,20 @@ int DosReadQueue(Queue& queue, QueueMessage* message, std::chrono::milliseconds 
 int DosReadQueue(Queue& queue, QueueMessage* message) { return ReadQueueFor(queue, message, -1); }
 
 int DosQueryQueue(Queue& queue, std::uint32_t* count) {
-  if (queue.fd_ < 0 || !queue.owner_ || count == nullptr) return ERROR_INVALID_HANDLE;
-  for (;;) {
-    QueueMessage message;
-    int code = ReceiveOne(queue.fd_, &message, MSG_DONTWAIT);
-    if (code == ERROR_QUE_EMPTY) break;
-    if (code != NO_ERROR) return code;
-    queue.pending_.push_back(std::move(message));
-  }
-  *count = static_cast<std::uint32_t>(queue.pending_.size());
+  if (queue.fd_ < 0 || !queue.inbox_ || count == nullptr) return ERROR_INVALID_HANDLE;
+  std::lock_guard<std::mutex> hold(queue.inbox_->lock);
+  queue.inbox_->TakeArrived(queue.fd_);
+  *count = static_cast<std::uint32_t>(queue.inbox_->messages.size());
   return NO_ERROR;
 }
 
 int DosCloseQueue(Queue& queue) {
   if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (queue.inbox_) {
+    queue.inbox_->Stop();
+    queue.inbox_.reset();
+  }
   CloseHandle(&queue.fd_, queue.owner_, queue.path_, queue.inode_);
-  queue.pending_.clear();
   return NO_ERROR;
 }
 

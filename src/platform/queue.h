@@ -3,11 +3,16 @@
 // datagram is one message, little-endian: u32 request word, u32 priority, u32 buffer
 // length (0: no buffer), then exactly that many buffer bytes. The kernel tells the reader
 // the writer's process id, so no writer can claim another's.
+//
+// The kernel keeps only a few datagrams for a socket (ten by default), far fewer than a
+// queue of the platform holds. An owned queue therefore has a thread that takes messages
+// off the socket as they arrive into the owner's own list, up to a generous limit; only a
+// reader that stops reading altogether makes its writers wait, and then not for ever.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,7 +30,7 @@ struct QueueMessage {
 // A queue handle: the owner's (created) or a writer's (opened). Closed on destruction.
 class Queue {
  public:
-  Queue() = default;
+  Queue();
   ~Queue();
   Queue(Queue&& other) noexcept;
   Queue& operator=(Queue&& other) noexcept;
@@ -43,11 +48,13 @@ class Queue {
   friend int DosQueryQueue(Queue&, std::uint32_t*);
   friend int DosCloseQueue(Queue&);
 
+  struct Inbox;  // the owner's list of received messages and the thread that fills it
+
   int fd_ = -1;
   bool owner_ = false;
   std::string path_;
-  unsigned long inode_ = 0;           // of the owner's socket file, so close removes only it
-  std::deque<QueueMessage> pending_;  // messages already taken off the socket
+  unsigned long inode_ = 0;  // of the owner's socket file, so close removes only it
+  std::unique_ptr<Inbox> inbox_;
 };
 
 // Creates and owns the queue. 332 while a live owner holds the name; a socket left by an

@@ -41,6 +41,11 @@ class ServiceBuffer {
   void SetU16(std::size_t offset, std::uint16_t value) { Write(offset, value); }
   void SetU32(std::size_t offset, std::uint32_t value) { Write(offset, value); }
 
+  // Keeps only the first size bytes.
+  void Truncate(std::size_t size) {
+    if (size < bytes_.size()) bytes_.resize(size);
+  }
+
   // Gives up the block (the platform's "free your view").
   void Free() { std::vector<std::uint8_t>().swap(bytes_); }
 

@@ -166,6 +166,26 @@ TEST_F(QueueTest, DatagramsThatBreakTheWireFormAreDropped) {
   EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
 }
 
+TEST_F(QueueTest, HoldsFarMoreThanTheKernelsTenMessagesInOrder) {
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\B10"), NO_ERROR);
+  Queue writer;
+  ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\B10"), NO_ERROR);
+  SetQueueWriteWait(1000ms);  // without the owner's list the eleventh write would fail
+  for (std::uint32_t i = 0; i < 300; ++i)
+    ASSERT_EQ(DosWriteQueue(writer, i, Bytes(4000, static_cast<std::uint8_t>(i)), 0), NO_ERROR) << i;
+  SetQueueWriteWait(5000ms);
+  std::uint32_t count = 0;
+  EXPECT_EQ(DosQueryQueue(owner, &count), NO_ERROR);
+  EXPECT_EQ(count, 300u);
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    QueueMessage message;
+    ASSERT_EQ(DosReadQueueNoWait(owner, &message), NO_ERROR);
+    EXPECT_EQ(message.request, i);
+    EXPECT_EQ(message.buffer.data()[0], static_cast<std::uint8_t>(i));
+  }
+}
+
 TEST_F(QueueTest, AWriterGivesUpOnAReaderThatDoesNotRead) {
   Queue owner;
   ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\A5"), NO_ERROR);

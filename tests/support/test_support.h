@@ -54,8 +54,8 @@ class TestHome {
   std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
-// The shared folder of test files nobody here wrote (testdata/ beside the source tree,
-// beside the source tree, or QUINCE_SOURCE), or an empty path when this checkout has none.
+// The shared folder of test files nobody here wrote (shared/testdata beside the source
+// tree, or beside QUINCE_SOURCE), or an empty path when this checkout has none.
 std::filesystem::path SharedTestData();
 
 // The whole content of a file (empty when it cannot be read).

@@ -1,0 +1,140 @@
+// bakepods: writes the pods of the standard saved views (today, this week, this month, the
+// to-do list, the phone book) into PODS beside the program, as profile files the viewer
+// reads when one is dropped on it or named on its command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/directory_ops.h"
+#include "common/log_file.h"
+#include "common/profile_access.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "platform/os2_codes.h"
+#include "platform/process_info.h"
+#include "platform/profile.h"
+#include "platform/time_zone.h"
+#include "timetext/calendar.h"
+#include "timetext/note_record.h"
+
+namespace {
+
+using namespace quince;
+
+constexpr const char kPodApplication[] = "Brantle Pod";
+constexpr const char kViewApplication[] = "Brantle Quince";
+constexpr std::int32_t kViewVersion = 220;
+
+constexpr std::uint8_t kKindSchedule = 2;
+constexpr std::uint8_t kKindToDo = 3;
+constexpr std::uint8_t kKindPhoneBook = 9;
+
+struct StandardPod {
+  const char* file;
+  const char* title;
+  std::uint8_t kind;
+  TimeUnit unit;  // of a schedule's period
+};
+
+constexpr StandardPod kPods[] = {
+    {"Today.pod", "Today's Schedule", kKindSchedule, kUnitDay},
+    {"Week.pod", "This Week", kKindSchedule, kUnitWeek},
+    {"Month.pod", "This Month", kKindSchedule, kUnitMonth},
+    {"Todo.pod", "To Do List", kKindToDo, kUnitDay},
+    {"Phonebk.pod", "Phone Book", kKindPhoneBook, kUnitDay},
+};
+
+// The query template of a pod, as the viewer's own view of that kind builds it. Schedules
+// carry the period in which they are baked and the relative flag, so that they always show
+// the current day, week or month.
+NoteRecord PodTemplate(const StandardPod& pod) {
+  NoteRecord model;
+  std::memset(&model, 0, sizeof model);
+  InitNoteRecord(&model);
+  const TimeValue now = ClockNow();
+  switch (pod.kind) {
+    case kKindSchedule:
+      model.noteType = kNoteAny;
+      model.timeUnit = pod.unit;
+      model.startTime = StartOfUnit(pod.unit, now);
+      model.endTime = StepForward(pod.unit, model.startTime, model.startTime) - 1;
+      model.duration = model.endTime - model.startTime;
+      break;
+    case kKindToDo:
+      model.noteType = kNoteToDo;
+      model.timeUnit = kUnitDay;
+      model.startTime = 0;
+      model.endTime = LatestTime;
+      model.duration = LatestTime;
+      model.priority = 0;
+      break;
+    default:  // the phone book, by last name
+      model.noteType = kNotePhoneCall;
+      MakePhoneBookEntry(&model);
+      model.endTime += 1;
+      model.duration += 1;
+      model.noteFlags |= 0x0101;
+      break;
+  }
+  return model;
+}
+
+// The people selection header: no lists, the view of the user alone.
+void WriteViewListInfo() {
+  std::uint8_t info[104] = {};
+  std::memcpy(info, &kViewVersion, sizeof kViewVersion);
+  WriteProfileData(kViewApplication, "ViewListInfo", sizeof info, info);
+}
+
+int WritePod(const std::string& path, const StandardPod& pod) {
+  if (OpenProfile(0, path.c_str()) != 0) return -1;
+  os2::HINI profile = CurrentProfile();
+  const std::int32_t version[2] = {0, 1};
+  int failed = WriteProfileInts(kPodApplication, "PodVersion", 2, version);
+  failed |= os2::PrfWriteProfileString(profile, kPodApplication, "PodType", "0") ? 0 : -1;
+  failed |= os2::PrfWriteProfileString(profile, kPodApplication, "PodTitle", pod.title) ? 0 : -1;
+  const std::int32_t viewInfo[5] = {kViewVersion, 0, pod.kind,
+                                    pod.kind == kKindSchedule ? 1 : 0, 0};
+  failed |= WriteProfileInts(kViewApplication, "ViewInfo", 5, viewInfo);
+  const NoteRecord model = PodTemplate(pod);
+  failed |= WriteProfileData(kViewApplication, "ViewModel", sizeof model, &model);
+  WriteViewListInfo();
+  OpenProfile(0, nullptr);
+  return failed != 0 ? -1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetProcessTimeZone();
+  DeclareProcessType(2);
+  OpenLogFile(21);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf("usage: bakepods [DIRECTORY]\n"
+                "Writes the pods of the standard views into DIRECTORY (default: PODS beside the "
+                "program) and prints their paths.\n");
+    return 0;
+  }
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: bakepods [DIRECTORY]\n");
+    return 2;
+  }
+  std::string directory = argc == 2 ? argv[1] : ProgramDirectory() + "\\PODS";
+  const int made = os2::DosCreateDir(directory.c_str());
+  if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
+    std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d)\n", directory.c_str(),
+                 made);
+    return 1;
+  }
+  int status = 0;
+  for (const StandardPod& pod : kPods) {
+    const std::string path = directory + "\\" + pod.file;
+    if (WritePod(path, pod) != 0) {
+      std::fprintf(stderr, "bakepods: cannot write %s\n", path.c_str());
+      status = 1;
+    } else {
+      std::printf("%s\n", path.c_str());
+    }
+  }
+  return status;
+}

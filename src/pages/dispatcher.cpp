@@ -1,0 +1,363 @@
+// The page dispatcher, the view and note pages and the summary request they share.
+#include "pages/dispatcher.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "common/log_file.h"
+#include "common/profile_access.h"
+#include "common/selection.h"
+#include "pages/html_writer.h"
+#include "pages/keywords.h"
+#include "pages/page_output.h"
+#include "pages/pod_page.h"
+#include "pages/schedule_table.h"
+#include "pages/view_display_option.h"
+#include "platform/clock.h"
+#include "platform/path_resolve.h"
+#include "service/ipc_waits.h"
+#include "service/summary_list.h"
+#include "timetext/calendar.h"
+#include "timetext/client_context.h"
+#include "timetext/date_parser.h"
+#include "timetext/format_time.h"
+
+namespace quince {
+namespace {
+
+constexpr const char kScratchFile[] = "qweb.tmp";
+constexpr const char kNoteLogFile[] = "Note.log";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+struct DispatcherState {
+  ParamString params;
+  FileHandle scratchFile;
+  std::unique_ptr<FilePageOutput> scratch;
+  std::function<void(const std::string&, const std::string&)> message;
+  bool lastFailed = false;
+};
+DispatcherState g_dispatch;
+
+// A time text read as the view dialog reads it: against now, at second precision by
+// default, under the user's time format. Nothing when it names no time.
+bool ParseParamTime(const std::string& text, TimeValue* time, TimeUnit* unit) {
+  FieldMessage message;
+  TimeValue start = 0;
+  TimeUnit found = 0;
+  ParseStartTime(&message, ClockNow(), kUnitSecond, CurrentContext().timeFormat, text.c_str(),
+                 &start, &found);
+  if (message.code != kFieldOk) return false;
+  *time = start;
+  if (unit != nullptr) *unit = found;
+  return true;
+}
+
+bool StartsWithY(const std::optional<std::string>& value) {
+  return value && !value->empty() && (value->front() == 'Y' || value->front() == 'y');
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void SetPageMessageHandler(std::function<void(const std::string&, const std::string&)> handler) {
+  g_dispatch.message = std::move(handler);
+}
+
+void ShowPageMessage(const std::string& text, const std::string& title) {
+  if (g_dispatch.message) g_dispatch.message(text, title);
+}
+
+bool LastPageFailed() { return g_dispatch.lastFailed; }
+
+void BindScratchOutput() {
+  BindPageOutput(nullptr);
+  g_dispatch.scratch.reset();
+  g_dispatch.scratchFile.reset(std::fopen(kScratchFile, "wb"));
+  if (g_dispatch.scratchFile) {
+    g_dispatch.scratch = std::make_unique<FilePageOutput>(g_dispatch.scratchFile.get());
+    BindPageOutput(g_dispatch.scratch.get());
+  }
+}
+
+bool HeadersSuppressed(std::string_view params) {
+  return StartsWithY(ParamGet(params, kwNoHeaders));
+}
+
+ParamString RequestParams(const ViewRequest& request, int* mask) {
+  ParamString params = "?";
+  int viewMask = 0;
+  if (request.kind == kRequestView) {
+    const std::string endText(FieldText(request.endText));
+    switch (request.viewType) {
+      case kViewWeek:
+        ParamAppend(&params, kwViewType, KeywordText(kwWeekView));
+        viewMask = kMaskWeek;
+        break;
+      case kViewMonth:
+        ParamAppend(&params, kwViewType, KeywordText(kwMonthView));
+        viewMask = kMaskMonth;
+        break;
+      case kViewTodo:
+        ParamAppend(&params, kwViewType, KeywordText(kwTodoView));
+        viewMask = kMaskTodo;
+        ParamAppend(&params, kwEndTime, endText);
+        ParamAppend(&params, kwLookupEndTime, endText);
+        if (request.todoFilter == kTodoCompleted)
+          ParamAppend(&params, kwStatus, KeywordText(kwCompleted));
+        else if (request.todoFilter == kTodoOpen)
+          ParamAppend(&params, kwStatus, KeywordText(kwOpen));
+        break;
+      case kViewPhone:
+        ParamAppend(&params, kwViewType, KeywordText(kwPhoneView));
+        viewMask = kMaskPhone;
+        break;
+      case kViewCustom:
+      case kViewPeriod:
+        ParamAppend(&params, kwViewType, KeywordText(kwLookupView));
+        viewMask = kMaskLookup;
+        ParamAppend(&params, kwEndTime, endText);
+        ParamAppend(&params, kwLookupStartTime, FieldText(request.startText));
+        ParamAppend(&params, kwLookupEndTime, endText);
+        break;
+      default:  // 0, and anything unknown, is a day
+        ParamAppend(&params, kwViewType, KeywordText(kwDayView));
+        viewMask = kMaskDay;
+        break;
+    }
+    ParamAppend(&params, kwStartTime, FieldText(request.startText));
+  }
+  ParamAppend(&params, kwNoLinks, "Yes");
+  if (request.showLegend) ParamAppend(&params, kwShowLegend, "Yes");
+  if (!request.showIcons) ParamAppend(&params, kwNoIcons, "Yes");
+  ParamAppend(&params, kwNoHeaders, request.showHeaders ? "No" : "Yes");
+  if (!request.showType) ParamAppend(&params, kwHIDECol, KeywordText(kwHideType));
+  if (!request.showStatus) ParamAppend(&params, kwHIDECol, KeywordText(kwHideStatus));
+  if (!request.showRepeat) ParamAppend(&params, kwHIDECol, KeywordText(kwHideRepeat));
+  if (!request.showMemo) ParamAppend(&params, kwHIDECol, KeywordText(kwHideMemo));
+  if (!request.showPriority) ParamAppend(&params, kwHIDECol, KeywordText(kwHideTodo));
+  if (request.hasBgColour) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%2.2X%2.2X%2.2X", request.bgColour[0],
+                  request.bgColour[1], request.bgColour[2]);
+    ParamAppend(&params, kwBGCOLOR, colour);
+  }
+  if (mask != nullptr) *mask = viewMask;
+  return params;
+}
+
+int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
+  if (request.kind == kRequestNone) return -1;
+  g_dispatch.lastFailed = false;
+  int mask = 0;
+  g_dispatch.params = RequestParams(request, &mask);
+  SetCurrentParams(&g_dispatch.params);
+
+  std::filesystem::path host;
+  FileHandle page;
+  if (ResolvePath(pagePath, &host) == 0) page.reset(std::fopen(host.c_str(), "wb"));
+  if (!page) {
+    ShowPageMessage("Error opening " + std::string(pagePath) + ".  Does the directory exist?",
+                "Error");
+    g_dispatch.lastFailed = true;
+    return 0;
+  }
+  FilePageOutput output(page.get());
+  BindPageOutput(&output);
+  switch (request.kind) {
+    case kRequestView:
+      BuildViewPage(std::string(g_dispatch.params), mask);
+      break;
+    case kRequestNote:
+      if (request.hasNote) BuildNotePage(request.note);
+      break;
+    case kRequestPod:
+      OpenProfile(0, request.podPath);
+      BuildPodPage(kPodViewApplication);
+      break;
+    default:
+      break;  // an empty page
+  }
+  BindPageOutput(nullptr);
+  const bool flushed = std::fflush(page.get()) == 0;
+  const bool closed = std::fclose(page.release()) == 0;
+  if (output.Failed() || !flushed || !closed) g_dispatch.lastFailed = true;
+  BindScratchOutput();
+  return 0;
+}
+
+void BuildViewPage(std::string_view given, int mask) {
+  ParamString params(given);
+  for (char& c : params)
+    if (c == kParamEntrySeparator) c = kParamSeparator;
+
+  const std::uint16_t timeFormat = CurrentContext().timeFormat;
+  if (std::optional<std::string> start = ParamGet(params, kwStartTime)) {
+    TimeValue time = 0;
+    if (ParseParamTime(*start, &time, nullptr))
+      ParamSet(&params, kwStartTime, FormatTime(kUnitDay, time, timeFormat));
+  }
+  ParamRemove(&params, kwFeature);
+  static const KeywordId kCollapsed[] = {
+      kwWho,          kwWhat,      kwWhere,    kwStartTimeDate, kwEndTimeDate,
+      kwAlarmTimeDate, kwStartTime, kwViewType, kwEndTime,       kwNoteType,
+      kwReminderStyle, kwGroupList, kwLookupStartTime, kwLookupEndTime};
+  for (KeywordId name : kCollapsed) ParamCollapse(&params, name);
+  g_dispatch.params = params;
+  SetCurrentParams(&g_dispatch.params);
+  const bool suppressed = HeadersSuppressed(params);
+
+  TimeValue pageStart = ClockNow();
+  if (std::optional<std::string> start = ParamGet(params, kwStartTime)) {
+    TimeValue time = 0;
+    if (ParseParamTime(*start, &time, nullptr)) pageStart = time;
+  }
+  if (!suppressed) HtmlStandardHead(g_dispatch.params, std::nullopt);
+  std::uint8_t kind = kKindSchedule;
+  const NoteRecord model = ViewTemplate(mask, pageStart, &kind);
+  RequestSummary(model, kind);
+  if (!suppressed) HtmlEndPage();
+}
+
+NoteRecord ViewTemplate(int mask, TimeValue pageStart, std::uint8_t* kindOut) {
+  ParamString& params = g_dispatch.params;
+  NoteRecord model;
+  std::memset(&model, 0, sizeof model);
+  InitNoteRecord(&model);
+  model.startTime = pageStart;
+  std::uint8_t kind = kKindSchedule;
+  const std::int32_t word = ViewDisplayOption();
+  switch (mask) {
+    case kMaskDay:
+      model.timeUnit = kUnitDay;
+      break;
+    case kMaskWeek:
+      model.timeUnit = kUnitWeek;
+      break;
+    case kMaskMonth:
+      model.timeUnit = kUnitMonth;
+      break;
+    case kMaskTodo:
+      model.endTime = LatestTime;
+      model.duration = LatestTime;
+      model.priority = 0;
+      model.selectFlags = 0;
+      model.noteType = kNoteToDo;
+      kind = kKindToDo;
+      if (std::optional<std::string> status = ParamGet(params, kwStatus)) {
+        model.selectFlags |= 0x8000;
+        if (EqualsIgnoringCase(*status, KeywordText(kwCompleted))) model.status = -9;
+        else if (EqualsIgnoringCase(*status, KeywordText(kwOpen))) model.status = 9;
+        else model.status = 0;
+      }
+      model.startTime = 0;
+      break;
+    case kMaskPhone:
+      model.noteType = kNotePhoneCall;
+      MakePhoneBookEntry(&model);
+      model.endTime += 1;
+      model.duration += 1;
+      model.noteFlags |= 0x0101;
+      kind = kKindPhoneBook;
+      break;
+    case kMaskLookup: {
+      kind = kKindLookup;
+      std::optional<TimeUnit> lastUnit;
+      if (std::optional<std::string> from = ParamGet(params, kwLookupStartTime)) {
+        TimeValue time = 0;
+        TimeUnit unit = 0;
+        if (ParseParamTime(*from, &time, &unit)) {
+          model.startTime = time;
+          lastUnit = unit;
+        }
+      } else {
+        model.startTime = ClockNow();
+      }
+      if (std::optional<std::string> to = ParamGet(params, kwLookupEndTime)) {
+        TimeValue time = 0;
+        TimeUnit unit = 0;
+        if (ParseParamTime(*to, &time, &unit)) {
+          model.endTime = time;
+          lastUnit = unit;
+        }
+      }
+      if (lastUnit) model.timeUnit = *lastUnit;
+      model.noteType = 0;
+      break;
+    }
+    default:
+      break;
+  }
+  // The current period may ask the service for the coming repetitions as well.
+  const TimeValue now = ClockNow();
+  const TimeUnit unit = NoteUnit(model);
+  if ((word & 0x0800) != 0 ||
+      ((word & 0x0400) != 0 && kind == kKindSchedule &&
+       StartOfUnit(unit, now) == StartOfUnit(unit, model.startTime))) {
+    model.repeatLink = 0;
+    model.repeatParent = 86400;
+    model.displayNext = 9;
+    model.selectFlags |= 0x1000;
+  }
+  ParamRemove(&params, kwAction);
+  ParamRemove(&params, kwNoteID);
+  *kindOut = kind;
+  return model;
+}
+
+void BuildNotePage(const NoteRecord& note) {
+  const ParamString empty = "?";
+  const bool suppressed = HeadersSuppressed(CurrentParams() ? *CurrentParams() : empty);
+  SetResponseWait(5);
+  if (!suppressed) HtmlStandardHead(CurrentParams() ? *CurrentParams() : empty, std::nullopt);
+  RequestSummary(note, static_cast<std::uint8_t>(note.reminderStyle & 0xFF));
+  if (!suppressed) HtmlEndPage();
+}
+
+void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
+  ResetSummaryModel();
+  const ClientContext& context = CurrentContext();
+  char user[sizeof context.userName + 1] = {};
+  std::memcpy(user, context.userName, sizeof context.userName);
+  SetCurrentPerson(context.userId, user, 0);
+  // A copy of what was asked for, for whoever has to find out why a page came out empty.
+  if (FileHandle log{std::fopen(kNoteLogFile, "wb")})
+    std::fwrite(&model, 1, sizeof model, log.get());
+  MarkSummaryPending();
+  const int code = SetSummaryDisplayModel(model, kind);
+  if (code != 0) {
+    HtmlErrorBlock("SetSummaryDisplayModel()", code);
+    return;
+  }
+  if (WaitForSummary(kSummaryWait) == 0) RenderSummaryTable();
+}
+
+void ResetDispatcher() {
+  BindPageOutput(nullptr);
+  SetCurrentParams(nullptr);
+  g_dispatch.scratch.reset();
+  g_dispatch.scratchFile.reset();
+  g_dispatch.params.clear();
+  g_dispatch.lastFailed = false;
+  g_dispatch.message = nullptr;
+  SetSummarySource({});
+  SetViewDisplayOption(0);
+}
+
+}  // namespace quince

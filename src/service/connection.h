@@ -1,0 +1,53 @@
+// The connection to the service: the program's own request and response queues, the
+// service's queue (started when it does not exist yet), buffers sent and returned, and
+// answers awaited with a time-out. One connection per process, opened once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/queue.h"
+#include "platform/service_buffer.h"
+#include "service/roles.h"
+
+namespace quince {
+
+// A message as the client sees it: the request id (low byte of the request word), the
+// writer's process id and the buffer, if it carried one.
+struct ServiceMessage {
+  std::uint8_t id = 0;
+  int pid = 0;
+  ServiceBuffer buffer;
+};
+
+int OpenServiceConnection(Role role);
+int CloseServiceConnection();
+void CloseServiceConnectionOnExit();
+
+// Opens the request queue of role, starting its program when the queue does not exist.
+int OpenRoleQueue(Role role, std::string* name, os2::Queue* queue);
+
+int NotifyServer(std::uint32_t id);
+int ForwardToServer(std::uint32_t id, ServiceBuffer buffer);
+int ReleaseServiceBuffer(ServiceBuffer buffer);
+
+int ReadResponseQueue(ServiceMessage* message);
+int ReadRequestQueue(ServiceMessage* message);
+void PurgeResponseQueue();
+int RequestServiceBuffer(std::uint32_t id, ServiceBuffer* buffer);
+
+// Whether answers are awaited with the response wait (set again by messages 59 and 108).
+void AllowTimeouts();
+bool TimeoutsAllowed();
+
+Role ConnectionRole();
+int ConnectionPid();
+
+// Tests: the pauses of OpenRoleQueue's polling go through this (default: sleep).
+void SetPollPause(std::function<void(int milliseconds)> pause);
+
+// Closes whatever is open and forgets the connection (tests).
+void ResetServiceConnection();
+
+}  // namespace quince

@@ -1,0 +1,42 @@
+// The client context from the service.
+#include "service/context_fetch.h"
+
+#include <cstring>
+
+#include "common/log_file.h"
+#include "platform/os2_codes.h"
+#include "service/buffer_layout.h"
+#include "service/connection.h"
+#include "timetext/client_context.h"
+
+namespace quince {
+
+bool StoreContextFromBuffer(const ServiceBuffer& buffer) {
+  if (buffer.size() < RecordOffset(1)) return false;
+  ClientContext first;
+  std::memcpy(&first, buffer.data() + RecordOffset(0), sizeof first);
+  const bool withSecond = buffer.size() >= 1000 && buffer.U16(RecordOffset(1) + 2) == 204;
+  if (withSecond) {
+    ClientContext second;
+    std::memcpy(&second, buffer.data() + RecordOffset(1), sizeof second);
+    StoreContext(first, &second);
+  } else {
+    StoreContext(first, nullptr);
+  }
+  return withSecond;
+}
+
+int FetchContext() {
+  ServiceBuffer buffer;
+  int code = RequestServiceBuffer(18, &buffer);
+  if (code != os2::NO_ERROR) {
+    LogLine("Context Request error: %d\n", code);
+    return code;
+  }
+  StoreContextFromBuffer(buffer);
+  code = ReleaseServiceBuffer(std::move(buffer));
+  if (code != os2::NO_ERROR) LogLine("Context release error: %d\n", code);
+  return code;
+}
+
+}  // namespace quince

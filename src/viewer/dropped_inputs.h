@@ -1,0 +1,20 @@
+// What can be dropped on the viewer or named on its command line: a note file (one saved
+// note record), a pod file (a saved view) or a time.
+#pragma once
+
+#include "timetext/note_record.h"
+#include "timetext/time_value.h"
+
+namespace quince {
+
+// 1 when a note of an accepted version was read, 0 otherwise (the record then holds the
+// values of a new note). path is an OS/2 path.
+int ReadNoteFile(const char* path, NoteRecord* note);
+
+// Whether the file is a pod; it stays open as the current profile.
+bool IsPodFile(const char* path);
+
+// 1 for a week, 2 for a month, 0 for every other unit.
+int ViewTypeOfUnit(TimeUnit unit);
+
+}  // namespace quince

@@ -1,0 +1,50 @@
+// Page file names and saving.
+#include "viewer/output_files.h"
+
+#include <cstdio>
+
+#include "common/directory_ops.h"
+#include "dialogs/options.h"
+#include "pages/dispatcher.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+
+namespace quince {
+namespace {
+
+std::string HtmlDirectory() {
+  std::string dir(CurrentUserOptions().defaultDir);
+  if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
+  return dir;
+}
+
+}  // namespace
+
+std::string TemporaryPagePath() {
+  char name[16];
+  std::snprintf(name, sizeof name, "QWEB%4.4x.HTM", static_cast<unsigned>(ClockNow() & 0xFFFF));
+  return (HtmlDirectory() + name).substr(0, kRequestPathSize - 1);
+}
+
+void DefaultOutputPath(ViewRequest* request) {
+  static const char* const kNames[] = {"Day.htm",  "Week.htm",    "Month.htm",
+                                       "Todo.htm", "Phonebk.htm"};
+  const char* name = request->viewType < 5 ? kNames[request->viewType] : "Quince.htm";
+  SetFieldText(request->outputPath, HtmlDirectory() + name);
+}
+
+int SavePage(const std::string& temporaryPage, const std::string& target) {
+  // The viewer asks before overwriting (when the user wants that); without a window the
+  // question is not asked and the page is replaced.
+  const int code = os2::DosCopy(temporaryPage, target, os2::DCPY_EXISTING);
+  if (code != 0) {
+    char text[360];
+    std::snprintf(text, sizeof text, "Error %li saving %s(%s)", static_cast<long>(code),
+                  target.c_str(), temporaryPage.c_str());
+    ShowPageMessage(text, "QuinceWeb error");
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace quince

@@ -1,0 +1,93 @@
+// The page tests' fixture.
+#include "page_fixture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "pages/dispatcher.h"
+#include "pages/html_writer.h"
+#include "pages/view_request.h"
+#include "platform/os2_codes.h"
+#include "service/background.h"
+#include "service/buffer_layout.h"
+#include "service/connection.h"
+#include "timetext/client_context.h"
+
+namespace quince::testing {
+
+void PageTest::SetUp() {
+  ServiceClientTest::SetUp();
+  std::filesystem::current_path(home_.path());
+  ResetDispatcher();
+  ResetHtmlWriter();
+  SetIconDirectory(".\\GRAPHICS");
+  service_ = std::make_unique<ScriptedService>([this](ScriptedService& s, ServiceMessage& m) {
+    if (m.id == 6) s.Answer(m.pid, 6, MakeBuffer(kMaxServiceBuffer));
+    if (m.id != 27) return;
+    std::vector<NoteRecord> notes;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      NoteRecord model;
+      std::memcpy(&model, m.buffer.data() + RecordOffset(0), sizeof model);
+      models_.push_back(model);
+      notes = notes_;
+    }
+    ServiceBuffer chunk = MakeBuffer(RecordOffset(notes.size()),
+                                     static_cast<std::int16_t>(notes.size()));
+    chunk.SetU16(kBufferChunk, 0);
+    chunk.SetU32(kBufferSequence, m.buffer.U32(kBufferSequence));
+    for (std::size_t i = 0; i < notes.size(); ++i)
+      std::memcpy(chunk.data() + RecordOffset(i), &notes[i], sizeof notes[i]);
+    if (s.Deliver(m.pid, 30, std::move(chunk)) != os2::NO_ERROR) return;
+    // The client's background thread would take it from here.
+    ServiceMessage delivery;
+    if (ReadRequestQueue(&delivery) == os2::NO_ERROR) DispatchRequest(&delivery);
+  });
+  ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
+}
+
+void PageTest::TearDown() {
+  ResetServiceConnection();
+  service_.reset();
+  ResetDispatcher();
+  ServiceClientTest::TearDown();
+}
+
+void PageTest::SetNotes(std::vector<NoteRecord> notes) {
+  std::lock_guard<std::mutex> hold(lock_);
+  notes_ = std::move(notes);
+}
+
+std::vector<NoteRecord> PageTest::Models() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return models_;
+}
+
+NoteRecord PageTest::Note(std::uint32_t id, std::int16_t type, TimeValue start, TimeValue end,
+                          const char* what) {
+  NoteRecord note;
+  std::memset(&note, 0, sizeof note);
+  InitNoteRecord(&note);
+  note.noteId = id;
+  note.noteType = type;
+  note.timeUnit = kUnitMinute;
+  note.startTime = start;
+  note.endTime = end;
+  note.duration = end > start ? end - start : 0;
+  SetFieldText(note.what, what);
+  return note;
+}
+
+std::string PageTest::Generate(const ViewRequest& request) {
+  EXPECT_EQ(GeneratePage("page.htm", request), 0);
+  EXPECT_FALSE(LastPageFailed());
+  return ReadFileBytes(home_.path() / "page.htm");
+}
+
+std::string PageTest::Golden(const std::string& name) {
+  return ReadFileBytes(std::filesystem::path(QUINCE_GOLDEN_DIR) / name);
+}
+
+}  // namespace quince::testing

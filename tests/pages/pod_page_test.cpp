@@ -1,0 +1,123 @@
+// Pod pages: saved views read from profile files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/profile_access.h"
+#include "common/selection.h"
+#include "page_fixture.h"
+#include "pages/dispatcher.h"
+#include "pages/pod_page.h"
+#include "pages/schedule_table.h"
+#include "pages/view_request.h"
+#include "platform/profile.h"
+#include "support/local_time.h"
+#include "support/packed_value.h"
+
+namespace quince {
+namespace {
+
+using testing::Local;
+using testing::Value;
+using testing::PageTest;
+
+std::size_t OneEntry() { return 1; }
+std::string DentistLine(std::size_t) { return "      \t 9:00 Wed Dec 16\t\tAppointment: \tDentist"; }
+
+class PodTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    SetNotes({});
+    path_ = (home_.path() / "week.pod").string();
+  }
+  void TearDown() override {
+    ResetProfileAccess();
+    PageTest::TearDown();
+  }
+  // A pod holding a weekly schedule saved in 2020, relative to today.
+  void WritePod(std::int32_t version = 250, std::uint32_t modelSize = sizeof(NoteRecord)) {
+    ASSERT_EQ(OpenProfile(0, path_.c_str()), 0);
+    const std::int32_t podVersion[2] = {0, 1};
+    WriteProfileInts(kPodApplication, "PodVersion", 2, podVersion);
+    os2::PrfWriteProfileString(CurrentProfile(), kPodApplication, "PodTitle",
+                               "2\x07Team <view>\x07second");
+    const std::int32_t info[5] = {version, 0, 2, 1, 0};
+    WriteProfileInts(kPodViewApplication, "ViewInfo", 5, info);
+    NoteRecord model;
+    std::memset(&model, 0, sizeof model);
+    InitNoteRecord(&model);
+    model.timeUnit = kUnitWeek;
+    model.startTime = Local(2020, 3, 1);
+    model.endTime = Local(2020, 3, 8) - 1;
+    model.duration = model.endTime - model.startTime;
+    std::vector<char> bytes(modelSize, 0);
+    std::memcpy(bytes.data(), &model, std::min<std::size_t>(modelSize, sizeof model));
+    WriteProfileData(kPodViewApplication, "ViewModel", modelSize, bytes.data());
+    ViewListInfo header;
+    std::memset(&header, 0, sizeof header);
+    header.version = 250;
+    header.personId = 42;
+    std::strcpy(header.personName, "Ann Lee");
+    IdList people(kIdListNamed);
+    IdListAdd(42, "Ann Lee", &people);
+    IdListAdd(43, "Bo Park", &people);
+    header.viewListSize = static_cast<std::uint32_t>(people.size());
+    WriteProfileData(kPodViewApplication, "ViewListInfo", sizeof header, &header);
+    WriteProfileData(kPodViewApplication, "ViewList", header.viewListSize, people.data());
+    ResetProfileAccess();
+  }
+  ViewRequest PodRequest() {
+    ViewRequest request;
+    request.kind = kRequestPod;
+    SetFieldText(request.podPath, path_);
+    return request;
+  }
+  std::string path_;
+};
+
+TEST_F(PodTest, RelativeWeekGolden) {
+  WritePod();
+  SetSummarySource({OneEntry, DentistLine});
+  EXPECT_EQ(Generate(PodRequest()), Golden("pod.htm"));
+  const std::vector<NoteRecord> models = Models();
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(Value(models[0].startTime), Local(2026, 12, 13));
+  EXPECT_EQ(Value(models[0].endTime), Local(2026, 12, 20) - 1);
+  EXPECT_EQ(ViewListCount(), 2);
+  EXPECT_EQ(ViewListPersonName(43), "Bo Park");
+}
+
+TEST_F(PodTest, VersionsAndModelSizeThatAreRefused) {
+  const struct {
+    std::int32_t version;
+    std::uint32_t size;
+    bool shown;
+  } cases[] = {{209, 480, false}, {210, 480, true}, {299, 480, true},
+               {300, 480, false}, {250, 479, false}, {250, 481, false}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(path_);
+    WritePod(c.version, c.size);
+    const std::size_t before = Models().size();
+    const std::string page = Generate(PodRequest());
+    EXPECT_EQ(Models().size() > before, c.shown) << c.version << "/" << c.size;
+    EXPECT_EQ(page.find("<TR><TH") != std::string::npos, c.shown);
+    // Head and end are written either way.
+    EXPECT_EQ(page.rfind("<HTML><TITLE>Team &lt;view&gt;</TITLE>", 0), 0u);
+  }
+}
+
+TEST_F(PodTest, PodTypeMustBeAPlainFileName) {
+  for (const char* type : {"..\\QUINCE.INI", "C:\\other.pod", "sub/x.pod", "..", "0", ""}) {
+    ASSERT_EQ(OpenProfile(0, path_.c_str()), 0);
+    os2::PrfWriteProfileString(CurrentProfile(), kPodApplication, "PodType",
+                               (std::string("1\x07") + type).c_str());
+    EXPECT_EQ(OpenPodTypeFile(), -1) << type;
+    EXPECT_EQ(ProfileHostPath(CurrentProfile()), std::filesystem::path(path_)) << type;
+  }
+}
+
+}  // namespace
+}  // namespace quince

@@ -1,0 +1,82 @@
+// bakepods: the pods of the standard views, as the viewer reads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/profile_access.h"
+#include "support/local_time.h"
+#include "support/packed_value.h"
+#include "support/test_support.h"
+#include "timetext/note_record.h"
+#include "viewer/dropped_inputs.h"
+
+namespace quince {
+namespace {
+
+using testing::Local;
+using testing::RunProgram;
+using testing::ScopedEnv;
+using testing::TestHome;
+using testing::Value;
+
+TEST(Bakepods, WritesThePodsOfTheStandardViews) {
+  TestHome home;
+  ScopedEnv now("QUINCE_NOW", "2026-12-16T10:00:00");  // a Wednesday
+  const std::filesystem::path pods = home.Drive('C') / "QUINCE" / "PODS";
+  std::filesystem::create_directories(pods.parent_path());
+  auto run = RunProgram("bakepods", {"C:\\QUINCE\\PODS"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "C:\\QUINCE\\PODS\\Today.pod\nC:\\QUINCE\\PODS\\Week.pod\nC:\\QUINCE\\PODS\\Month.pod\n"
+            "C:\\QUINCE\\PODS\\Todo.pod\nC:\\QUINCE\\PODS\\Phonebk.pod\n");
+
+  struct Case {
+    const char* file;
+    std::int32_t kind;
+    std::int32_t relative;
+    TimeUnit unit;
+    TimeValue start;
+    TimeValue end;
+    std::int16_t type;
+  } cases[] = {
+      {"Today.pod", 2, 1, 6, Local(2026, 12, 16), Local(2026, 12, 17) - 1, kNoteAny},
+      {"Week.pod", 2, 1, 7, Local(2026, 12, 13), Local(2026, 12, 20) - 1, kNoteAny},
+      {"Month.pod", 2, 1, 8, Local(2026, 12, 1), Local(2027, 1, 1) - 1, kNoteAny},
+      {"Todo.pod", 3, 0, 6, 0, LatestTime, kNoteToDo},
+      {"Phonebk.pod", 9, 0, 0, PhoneBookTime, 0, kNotePhoneCall},
+  };
+  for (const Case& c : cases) {
+    const std::string path = "C:\\QUINCE\\PODS\\" + std::string(c.file);
+    EXPECT_TRUE(IsPodFile(path.c_str())) << c.file;
+    ASSERT_EQ(OpenProfile(0, path.c_str()), 0) << c.file;
+    std::int32_t info[5] = {};
+    ReadProfileInts("Brantle Quince", "ViewInfo", 5, info);
+    EXPECT_EQ(info[0], 220) << c.file;
+    EXPECT_EQ(info[2], c.kind) << c.file;
+    EXPECT_EQ(info[3], c.relative) << c.file;
+    NoteRecord model{};
+    ASSERT_EQ(ReadProfileData("Brantle Quince", "ViewModel", sizeof model, &model), 0);
+    EXPECT_EQ(Value(model.noteType), c.type) << c.file;
+    if (c.kind != 9) {
+      EXPECT_EQ(NoteUnit(model), c.unit) << c.file;
+      EXPECT_EQ(Value(model.startTime), c.start) << c.file;
+      EXPECT_EQ(Value(model.endTime), c.end) << c.file;
+    } else {
+      EXPECT_TRUE(IsPhoneBookEntry(model));
+    }
+    std::uint8_t list[104] = {};
+    EXPECT_EQ(ReadProfileData("Brantle Quince", "ViewListInfo", sizeof list, list), 0);
+    OpenProfile(0, nullptr);
+  }
+}
+
+TEST(Bakepods, BadUsage) {
+  EXPECT_EQ(RunProgram("bakepods", {"-x"}).status, 2);
+  EXPECT_EQ(RunProgram("bakepods", {"a", "b"}).status, 2);
+  auto help = RunProgram("bakepods", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: bakepods"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quince

@@ -1,0 +1,48 @@
+// qwebgen as a whole program: its usage and what it does without a service.
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace quince {
+namespace {
+
+using testing::RunProgram;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::TestHome;
+
+TEST(QwebgenTest, BadUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--view", "year"}, {"--todo", "some"}, {"--hide", "type,colour"}, {"--bgcolor", "12345"},
+      {"--time", "soon"}, {"--frobnicate"},   {"--note", "a", "--pod", "b"}, {"-o"},
+  };
+  for (const auto& args : cases) {
+    const auto run = RunProgram("qwebgen", args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err.rfind("qwebgen: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  }
+  EXPECT_EQ(RunProgram("qwebgen", {"--help"}).status, 0);
+}
+
+TEST(QwebgenTest, NoServiceToReach) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv startup("QuinceStartupWait", "1");
+  // The service beside qwebgen is started when its queue is missing; given a folder for a
+  // database it refuses to run, so there is still no service to reach.
+  ScopedEnv database("QUINCE_DB", runtime.path().string());
+  std::filesystem::current_path(home.path());
+  const auto run = RunProgram("qwebgen", {"--view", "day"});
+  EXPECT_EQ(run.status, 1);
+  // The refusing service says why on the same stderr; qwebgen's own line comes last.
+  const std::string line = "qwebgen: Error communicating with KEX Service process\n";
+  ASSERT_GE(run.err.size(), line.size()) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
+  // Its scratch files are gone.
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
+}
+
+}  // namespace
+}  // namespace quince
