@@ -29,6 +29,27 @@ constexpr KexnoteCommand kCommands[] = {
      "      layout (or of summary kind N) shows for it, for the period START to END\n"
      "      (default: the note's own start and end), as person ID sees it",
      quince::RunShowCommand},
+    {"add", "add TYPE [--start T] [--end T] [--who S] [--what S] [--where S] [--comment S]",
+     "add a note and print its id. TYPE: notation appointment meeting call program todo\n"
+     "      phonebook. More options: --priority N, --status tentative|open|alarm|deferred|\n"
+     "      completed|cancelled, --alarm T, --repeat daily|weekly|monthly|yearly [--every N]\n"
+     "      [--until T], --owner NAME, --group NAME. Times read forward from now; --end\n"
+     "      from the start (\"--end 11am\" is 11 a.m. of the start's day)",
+     quince::RunAddCommand},
+    {"list", "list [--from T] [--to T] [--type TYPE]",
+     "print the notes of a period (default: all), one per line: id, start, end, type,\n"
+     "      status, who / what; repeating notes once per occurrence",
+     quince::RunListCommand},
+    {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
+    {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
+    {"export", "export ID FILE", "write a note as a 480-byte note file", quince::RunExportCommand},
+    {"context", "context [FIELD VALUE]", "show the user's context, or set one field of it",
+     quince::RunContextCommand},
+    {"person", "person add NAME | person list", "add or list persons", quince::RunPersonCommand},
+    {"group", "group add NAME | group list", "add or list groups", quince::RunGroupCommand},
+    {"import", "import FILE...",
+     "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all",
+     quince::RunImportCommand},
 };
 
 void PrintHelp(std::FILE* out) {
@@ -37,7 +58,9 @@ void PrintHelp(std::FILE* out) {
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
-               "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'.\n");
+               "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'. The database commands\n"
+               "take --db PATH (default: $QUINCE_DB, else NOTE.KEX in the program's directory).\n"
+               "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ struct Queue::Inbox {
   std::deque<QueueMessage> messages;
   std::size_t bytes = 0;
   bool stopping = false;
+  int readers = 0;                 // threads inside a read of this queue
+  std::condition_variable readersLeft;
   int wake[2] = {-1, -1};  // written to stop the thread
   std::thread drainer;
 
@@ -172,8 +174,12 @@ void Queue::Inbox::Drain(int fd) {
 
 void Queue::Inbox::Stop() {
   {
-    std::lock_guard<std::mutex> hold(lock);
+    // A thread blocked in a read of the queue (a background thread reading without limit)
+    // is woken and sees the queue closed; the list is not taken down before it has left.
+    std::unique_lock<std::mutex> hold(lock);
     stopping = true;
+    arrived.notify_all();
+    readersLeft.wait(hold, [&] { return readers == 0; });
   }
   room.notify_all();
   if (wake[1] >= 0) {
@@ -334,8 +340,16 @@ int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
   if (queue.fd_ < 0 || !queue.inbox_ || message == nullptr) return ERROR_INVALID_HANDLE;
   Queue::Inbox& inbox = *queue.inbox_;
   std::unique_lock<std::mutex> hold(inbox.lock);
+  if (inbox.stopping) return ERROR_INVALID_HANDLE;
+  ++inbox.readers;
+  struct Leave {
+    Queue::Inbox& inbox;
+    ~Leave() {
+      if (--inbox.readers == 0) inbox.readersLeft.notify_all();
+    }
+  } leave{inbox};
   inbox.TakeArrived(queue.fd_);
-  auto any = [&] { return !inbox.messages.empty(); };
+  auto any = [&] { return !inbox.messages.empty() || inbox.stopping; };
   if (timeoutMs < 0) {
     inbox.arrived.wait(hold, any);
   } else if (timeoutMs > 0) {
@@ -344,6 +358,7 @@ int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
   } else if (!any()) {
     return ERROR_QUE_EMPTY;
   }
+  if (inbox.messages.empty()) return ERROR_INVALID_HANDLE;  // closed while waiting
   *message = std::move(inbox.messages.front());
   inbox.messages.pop_front();
   inbox.bytes -= message->buffer.size();

@@ -1,0 +1,447 @@
+// The service loop of vovevare.
+//
+// Layout: the service state (queue, store, clients); writing to clients; the answers
+// (buffers, context, typed items, person list); summary deliveries; watching the
+// database; dispatch and the loop.
+//
+// One thread does everything: requests are short, a delivery is a walk of the clustered
+// notes and a few dozen datagrams. Every write to a client waits a bounded time; a client
+// that is gone or does not read is forgotten, so no client can hold up the others.
+#include "kex/kex_service.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "common/id_list.h"
+#include "common/log_file.h"
+#include "kex/kex_wire.h"
+#include "kex/note_store.h"
+#include "kex/summary_select.h"
+#include "platform/os2_codes.h"
+#include "platform/queue.h"
+
+using os2::ERROR_QUE_DUPLICATE;
+using os2::ERROR_TIMEOUT;
+using os2::NO_ERROR;
+
+namespace quince::kex {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long one read of the service queue waits before the loop looks at its stop flag and
+// the database; and how often the database is looked at when no request comes.
+constexpr auto kReadSlice = std::chrono::milliseconds(250);
+constexpr auto kWatchInterval = std::chrono::seconds(2);
+// How long a write to a client waits for room before the client counts as not reading.
+constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
+
+constexpr std::size_t kChunkRecords =
+    (quince::kMaxServiceBuffer - kBufferHeaderSize) / kRecordSize;  // 136 per datagram
+constexpr std::int64_t kDefaultDeliveryLimit = 9999;
+constexpr std::int64_t kLargestDeliveryLimit = 32767;  // the record count is 16-bit signed
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+struct Client {
+  std::uint8_t role = 0;      // 0 until it says hello: it only gets answers
+  bool wantsPersons = false;  // role 5 said hello: it keeps a person list
+  os2::Queue requestQueue;    // "A" + pid: deliveries and notices
+  os2::Queue responseQueue;   // "B" + pid: answers
+};
+
+struct ServiceState {
+  ServiceOptions options;
+  std::uint8_t role = kRoleService;
+  int pid = 0;
+  os2::Queue queue;
+  NoteStore store;
+  std::map<int, Client> clients;
+  std::int64_t dataVersion = -1;
+  std::vector<std::uint8_t> contextBytes;  // the context as last sent
+  std::vector<std::uint8_t> personBytes;   // the person list as last sent
+  std::size_t deliveryLimit = kDefaultDeliveryLimit;
+  std::uint64_t buffersGranted = 0;
+  std::uint64_t buffersReturned = 0;
+};
+
+// --- writing to clients
+
+enum class ClientQueue { kRequest, kResponse };
+
+void ForgetClient(ServiceState& state, int pid, const char* why, int code) {
+  LogLine(why, code);
+  LogLine("Client forgotten: %d\n", pid);
+  state.clients.erase(pid);
+}
+
+// Stamps the service's pid and role into a buffer it sends.
+void StampBuffer(const ServiceState& state, quince::ServiceBuffer& buffer) {
+  buffer.SetU16(kBufferSenderPid, static_cast<std::uint16_t>(state.pid));
+  buffer.SetU16(kBufferSenderRole, state.role);
+}
+
+// Writes one message to a client's queue, opening it on first use. A client whose queue is
+// gone or full past the bounded wait is forgotten. Returns the write's code.
+int SendToClient(ServiceState& state, int pid, ClientQueue which, std::uint8_t id,
+                 quince::ServiceBuffer buffer) {
+  Client& client = state.clients[pid];
+  os2::Queue& queue = which == ClientQueue::kRequest ? client.requestQueue : client.responseQueue;
+  if (!queue.IsOpen()) {
+    const std::string name =
+        which == ClientQueue::kRequest ? ClientRequestQueueName(pid) : ClientResponseQueueName(pid);
+    int code = os2::DosOpenQueue(&queue, name);
+    if (code != NO_ERROR) {
+      ForgetClient(state, pid, "Client queue open error: %d\n", code);
+      return code;
+    }
+  }
+  if (!buffer.empty()) StampBuffer(state, buffer);
+  const std::uint32_t priority = buffer.empty() ? kPriorityNotice : kPriorityData;
+  int code = os2::DosWriteQueue(queue, id, std::move(buffer), priority);
+  if (code != NO_ERROR) ForgetClient(state, pid, "Client queue write error: %d\n", code);
+  return code;
+}
+
+quince::ServiceBuffer NewBuffer(std::size_t size) { return quince::ServiceBuffer(size); }
+
+// --- answers
+
+quince::ServiceBuffer ContextBuffer(ServiceState& state) {
+  ClientContext context{};
+  std::optional<ClientContext> second;
+  int code = state.store.GetContext(&context, &second);
+  if (code != kStoreOk) {
+    LogLine("Context read error: %d\n", code);
+    std::memset(&context, 0, sizeof context);
+    second.reset();
+  }
+  std::vector<std::uint8_t> bytes(kBufferHeaderSize + kRecordSize);
+  std::memcpy(bytes.data() + kBufferHeaderSize, &context, kRecordSize);
+  if (second) {
+    const auto* more = reinterpret_cast<const std::uint8_t*>(&*second);
+    bytes.insert(bytes.end(), more, more + kRecordSize);
+  }
+  quince::ServiceBuffer buffer(bytes.data(), bytes.size());
+  if (second) buffer.SetU16(kBufferHeaderSize + kRecordSize + 2, kSecondContextMark);
+  buffer.SetU16(kBufferRecordCount, second ? 2 : 1);
+  return buffer;
+}
+
+quince::ServiceBuffer PersonListBuffer(ServiceState& state) {
+  std::vector<StoredItem> persons;
+  int code = state.store.ItemsOfType(kItemPerson, &persons);
+  if (code != kStoreOk) LogLine("Person list read error: %d\n", code);
+  IdList list(kIdListNamed);
+  for (const StoredItem& person : persons) IdListAdd(person.id, person.name.c_str(), &list);
+  const std::size_t room = quince::kMaxServiceBuffer - kBufferHeaderSize - kIdListRecordOffset;
+  const std::size_t wanted =
+      std::max(kGrantedBufferSize, kBufferHeaderSize + kIdListRecordOffset + list.size());
+  quince::ServiceBuffer buffer(std::min(wanted, quince::kMaxServiceBuffer));
+  IdListWriteBlock(list, buffer.data() + kBufferHeaderSize + kIdListRecordOffset,
+                   std::min(room, buffer.size() - kBufferHeaderSize - kIdListRecordOffset));
+  buffer.SetU16(kBufferRecordCount, 1);
+  return buffer;
+}
+
+std::vector<std::uint8_t> BytesOf(const quince::ServiceBuffer& buffer) {
+  return std::vector<std::uint8_t>(buffer.data() + kBufferHeaderSize,
+                                   buffer.data() + buffer.size());
+}
+
+void SendPersonList(ServiceState& state, int pid) {
+  quince::ServiceBuffer buffer = PersonListBuffer(state);
+  state.personBytes = BytesOf(buffer);
+  SendToClient(state, pid, ClientQueue::kRequest, kMessageIdList, std::move(buffer));
+}
+
+void AnswerBuffer(ServiceState& state, int pid) {
+  ++state.buffersGranted;
+  SendToClient(state, pid, ClientQueue::kResponse, kRequestBuffer, NewBuffer(kGrantedBufferSize));
+}
+
+void AnswerContext(ServiceState& state, int pid) {
+  quince::ServiceBuffer buffer = ContextBuffer(state);
+  state.contextBytes = BytesOf(buffer);
+  SendToClient(state, pid, ClientQueue::kResponse, kRequestContext, std::move(buffer));
+}
+
+// Requests 35 and 36: the answer goes back in the client's own buffer when it is whole,
+// else in a new one; record count 0 when nothing is found.
+void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::ServiceBuffer buffer) {
+  const bool whole = buffer.size() >= kBufferHeaderSize + kRecordSize;
+  if (!whole) {
+    LogLine("Typed item request without an item: %d\n", static_cast<int>(buffer.size()));
+    quince::ServiceBuffer empty = NewBuffer(kGrantedBufferSize);
+    SendToClient(state, pid, ClientQueue::kResponse, id, std::move(empty));
+    return;
+  }
+  const std::uint8_t* request = buffer.data() + kBufferHeaderSize;
+  StoredItem item;
+  int code = kStoreNotFound;
+  if (id == kRequestItemById) {
+    code = state.store.ItemById(buffer.U32(kBufferHeaderSize + 4), &item);
+  } else {
+    const std::uint16_t type = buffer.U16(kBufferHeaderSize + 10);
+    code = state.store.ItemByName(type, ItemRecordName(request), buffer.U32(kBufferHeaderSize + 4),
+                                  &item);
+  }
+  if (code == kStoreOk) {
+    std::memcpy(buffer.data() + kBufferHeaderSize, item.record, kRecordSize);
+    buffer.SetU16(kBufferRecordCount, 1);
+  } else {
+    if (code != kStoreNotFound) LogLine("Typed item read error: %d\n", code);
+    buffer.SetU16(kBufferRecordCount, 0);
+  }
+  SendToClient(state, pid, ClientQueue::kResponse, id, std::move(buffer));
+}
+
+// --- summaries
+
+// Sends the notes as message 30 and then 31s, chunk numbers 1, 2, ... and 0 for the last.
+void DeliverSummary(ServiceState& state, int pid, std::uint32_t sequence,
+                    const std::vector<NoteRecord>& notes) {
+  const std::size_t chunks = notes.empty() ? 1 : (notes.size() + kChunkRecords - 1) / kChunkRecords;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const std::size_t from = chunk * kChunkRecords;
+    const std::size_t count = std::min(kChunkRecords, notes.size() - from);
+    quince::ServiceBuffer buffer(kBufferHeaderSize + count * kRecordSize);
+    if (count > 0)
+      std::memcpy(buffer.data() + kBufferHeaderSize, &notes[from], count * kRecordSize);
+    const bool last = chunk + 1 == chunks;
+    buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(chunk + 1));
+    buffer.SetU32(kBufferSequence, sequence);
+    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(count));
+    const std::uint8_t id = chunk == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
+    if (SendToClient(state, pid, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
+      LogLine("Summary delivery broken off at chunk: %d\n", static_cast<int>(chunk));
+      return;
+    }
+  }
+}
+
+void AnswerSummary(ServiceState& state, int pid, quince::ServiceBuffer buffer) {
+  const std::uint32_t sequence = buffer.U32(kBufferSequence);
+  std::vector<NoteRecord> notes;
+  if (buffer.size() < kBufferHeaderSize + kRecordSize) {
+    LogLine("Summary request without a template: %d\n", static_cast<int>(buffer.size()));
+  } else {
+    NoteRecord templ;
+    std::memcpy(&templ, buffer.data() + kBufferHeaderSize, sizeof templ);
+    std::string problem;
+    int code = SelectSummary(state.store, templ, state.deliveryLimit, &notes, &problem);
+    if (code != kStoreOk) {
+      LogLine("Summary select error: %d\n", code);
+      notes.clear();
+    } else if (!problem.empty()) {
+      LogLine(("Summary template refused (" + problem + "): %d\n").c_str(), templ.selectFlags);
+    }
+  }
+  buffer.Free();  // the template's buffer is the service's again
+  ++state.buffersReturned;
+  DeliverSummary(state, pid, sequence, notes);
+}
+
+// --- watching the database
+
+void SendToEveryClient(ServiceState& state, std::uint8_t id,
+                       quince::ServiceBuffer (*make)(ServiceState&), bool personsOnly) {
+  std::vector<int> pids;
+  for (const auto& [pid, client] : state.clients)
+    if (client.role != 0 && (!personsOnly || client.wantsPersons)) pids.push_back(pid);
+  for (int pid : pids) SendToClient(state, pid, ClientQueue::kRequest, id, make(state));
+}
+
+// Another program wrote the database: tell the clients what changed for them.
+void WatchDatabase(ServiceState& state) {
+  const std::int64_t version = state.store.DataVersion();
+  if (version == state.dataVersion) return;
+  state.dataVersion = version;
+  state.deliveryLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      state.store.Setting("max_delivery", kDefaultDeliveryLimit), 1, kLargestDeliveryLimit));
+  const std::vector<std::uint8_t> context = BytesOf(ContextBuffer(state));
+  if (context != state.contextBytes) {
+    const bool known = !state.contextBytes.empty();
+    state.contextBytes = context;
+    if (known) {
+      LogLine("Context changed; clients told: %d\n", static_cast<int>(state.clients.size()));
+      SendToEveryClient(state, kMessageContextChanged, ContextBuffer, false);
+    }
+  }
+  const std::vector<std::uint8_t> persons = BytesOf(PersonListBuffer(state));
+  if (persons != state.personBytes) {
+    const bool known = !state.personBytes.empty();
+    state.personBytes = persons;
+    if (known) {
+      LogLine("Persons changed; clients told: %d\n", static_cast<int>(state.clients.size()));
+      SendToEveryClient(state, kMessageIdList, PersonListBuffer, true);
+    }
+  }
+}
+
+// --- dispatch
+
+// The role a hello id announces, 0 for ids that are no hello.
+std::uint8_t RoleOfHello(std::uint8_t id) {
+  switch (id) {
+    case 55:
+      return kRoleClient;
+    case 56:
+      return 2;
+    case 57:
+      return 10;
+    case 58:
+      return 4;
+    case 68:
+      return 14;
+    default:
+      return 0;
+  }
+}
+
+bool IsGoodbye(std::uint8_t id) { return id == 5 || id == 51 || id == 52 || id == 53 || id == 69; }
+
+// false when the service is to end.
+bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
+  const auto id = static_cast<std::uint8_t>(message.request & 0xFF);
+  const int pid = message.writerPid;
+  if (pid <= 0) {
+    LogLine("Request without a sender ignored: %d\n", id);
+    return true;
+  }
+  if (const std::uint8_t role = RoleOfHello(id); role != 0) {
+    Client& client = state.clients[pid];
+    client.role = role;
+    LogLine("Hello from client: %d\n", pid);
+    if (id == kHelloClient) {
+      client.wantsPersons = true;
+      SendPersonList(state, pid);
+    }
+    return true;
+  }
+  if (IsGoodbye(id)) {
+    LogLine("Goodbye from client: %d\n", pid);
+    state.clients.erase(pid);
+    return true;
+  }
+  switch (id) {
+    case kRequestEnd:
+      LogLine("End requested by: %d\n", pid);
+      return false;
+    case kRequestBuffer:
+      AnswerBuffer(state, pid);
+      break;
+    case kRequestRelease:
+      ++state.buffersReturned;
+      break;
+    case kRequestContext:
+      if (!message.buffer.empty()) ++state.buffersReturned;
+      AnswerContext(state, pid);
+      break;
+    case kRequestSummary:
+      AnswerSummary(state, pid, std::move(message.buffer));
+      break;
+    case kRequestItemById:
+    case kRequestItemByName:
+      AnswerTypedItem(state, pid, id, std::move(message.buffer));
+      break;
+    default:
+      LogLine("Invalid request ID: %d\n", id);
+      if (!message.buffer.empty()) ++state.buffersReturned;
+      break;
+  }
+  // A program that never said hello (a tool, the installer) is answered and not kept.
+  if (auto found = state.clients.find(pid); found != state.clients.end() && found->second.role == 0)
+    state.clients.erase(found);
+  return true;
+}
+
+void OnStopSignal(int) { g_stopRequested = 1; }
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void NotifyShutdown(ServiceState& state) {
+  std::vector<int> pids;
+  for (const auto& [pid, client] : state.clients)
+    if (client.role != 0) pids.push_back(pid);
+  for (int pid : pids)
+    SendToClient(state, pid, ClientQueue::kRequest, kMessageShutdown, quince::ServiceBuffer());
+}
+
+}  // namespace
+
+void RequestServiceStop() { g_stopRequested = 1; }
+
+int RunService(const ServiceOptions& options) {
+  // Before the log's exit list is set up: it leaves handlers a program installed alone.
+  InstallStopHandlers();
+  ServiceState state;
+  state.options = options;
+  state.role = options.network ? kRoleNetService : kRoleService;
+  state.pid = static_cast<int>(getpid());
+  const std::string queueName = ServiceQueueName(options.network);
+
+  int code = os2::DosCreateQueue(&state.queue, queueName);
+  if (code == ERROR_QUE_DUPLICATE) {
+    std::fprintf(stderr, "vovevare: the service is already running (its queue %s is alive)\n",
+                 queueName.c_str());
+    return kServiceRefused;
+  }
+  if (code != NO_ERROR) {
+    std::fprintf(stderr, "vovevare: cannot create the queue %s (code %d)\n", queueName.c_str(),
+                 code);
+    return kServiceRefused;
+  }
+  code = state.store.Open(options.database, OpenMode::kCreate);
+  if (code != kStoreOk) {
+    std::fprintf(stderr, "vovevare: %s\n", state.store.LastError().c_str());
+    return kServiceRefused;
+  }
+  state.store.SetCacheKiB(64 * 1024);
+  OpenLogFile(state.role);
+  LogLine("Service started: %d\n", state.pid);
+  os2::SetQueueWriteWait(kClientWriteWait);
+  WatchDatabase(state);
+
+  auto nextWatch = Clock::now() + kWatchInterval;
+  bool running = true;
+  while (running && !g_stopRequested) {
+    os2::QueueMessage message;
+    code = os2::DosReadQueue(state.queue, &message, kReadSlice);
+    if (code == NO_ERROR) {
+      WatchDatabase(state);
+      running = Dispatch(state, message);
+      nextWatch = Clock::now() + kWatchInterval;
+    } else if (code != ERROR_TIMEOUT) {
+      LogLine("Service queue read error: %d\n", code);
+    }
+    if (Clock::now() >= nextWatch) {
+      WatchDatabase(state);
+      nextWatch = Clock::now() + kWatchInterval;
+    }
+  }
+  if (g_stopRequested) LogLine("Service stopped by signal: %d\n", 0);
+  NotifyShutdown(state);
+  os2::DosCloseQueue(state.queue);
+  LogLineUnsigned("Buffers granted: %d\n", static_cast<std::uint32_t>(state.buffersGranted));
+  LogLineUnsigned("Buffers returned: %d\n", static_cast<std::uint32_t>(state.buffersReturned));
+  LogLine("Service ended: %d\n", 0);
+  state.store.Close();
+  CloseLogFile();
+  return kServiceEnded;
+}
+
+}  // namespace quince::kex

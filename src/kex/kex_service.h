@@ -1,0 +1,25 @@
+// vovevare, the substitute KEX service: owns the service queue and the note database, and
+// does for its clients all that the viewer and the installer count on a service doing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quince::kex {
+
+struct ServiceOptions {
+  bool network = false;  // -net: the network edition, role 27
+  std::string database;  // host path of NOTE.KEX
+};
+
+// Exit statuses of the service.
+inline constexpr int kServiceEnded = 0;    // request 4, or a signal
+inline constexpr int kServiceRefused = 1;  // another copy runs, or the database is refused
+
+// Runs the service until request 4 or SIGTERM. Messages for the user go to stderr.
+int RunService(const ServiceOptions& options);
+
+// Asks a running service loop to end (the signal handler's way in); safe in a handler.
+void RequestServiceStop();
+
+}  // namespace quince::kex

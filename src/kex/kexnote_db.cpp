@@ -1,0 +1,151 @@
+// The shared part of kexnote's database commands.
+#include "kex/kexnote_db.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+#include "kex/database_path.h"
+#include "timetext/calendar.h"
+#include "timetext/client_context.h"
+#include "timetext/date_parser.h"
+
+namespace quince::kex {
+
+CommandLine TakeDatabaseOption(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--db") {
+      if (i + 1 == argc) {
+        line.badDb = true;
+        break;
+      }
+      line.database = argv[++i];
+    } else if (arg.rfind("--db=", 0) == 0) {
+      line.database = arg.substr(5);
+    } else {
+      line.words.push_back(arg);
+    }
+  }
+  if (line.database.empty() && !line.badDb) line.database = DefaultDatabasePath();
+  return line;
+}
+
+int Fail(const char* command, int status, const std::string& text) {
+  std::fprintf(stderr, "kexnote %s: %s\n", command, text.c_str());
+  return status;
+}
+
+int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store) {
+  int code = store->Open(path, OpenMode::kMustExist);
+  if (code == kStoreNotFound) return Fail(command, kExitNotFound, store->LastError());
+  if (code == kStoreRefused) return Fail(command, kExitBadInput, store->LastError());
+  if (code != kStoreOk) return Fail(command, kExitNotFound, store->LastError());
+  ClientContext context{};
+  if (store->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
+  return kExitDone;
+}
+
+std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue reference,
+                                     std::string* problem) {
+  if (text.empty() || text.size() > 200) {
+    *problem = "a time text of 1 to 200 characters is needed";
+    return std::nullopt;
+  }
+  // The user's own reading habits (day-month order, a dash as a date) come with the
+  // context's time word; the commands always read toward the future.
+  const std::uint16_t flags = CurrentContext().timeFormat | kParseForward;
+  FieldMessage message{};
+  ReadTime read;
+  ParseTimeText(&message, reference, kUnitDay, flags, text.c_str(), &read.start, &read.end,
+                &read.unit);
+  if (message.code != 0 || !InTimeWindow(read.start)) {
+    *problem = "cannot read the time '" + text + "'";
+    if (message.code != 0 && message.text[0] != '\0') *problem += std::string(": ") + message.text;
+    return std::nullopt;
+  }
+  read.last = read.end;
+  if (read.end == read.start && read.unit >= kUnitMinute && read.unit <= kUnitYear) {
+    const TimeValue next = StepForward(read.unit, read.start, read.start);
+    if (next > read.start) read.last = next - 1;
+  }
+  return read;
+}
+
+namespace {
+
+struct TypeWord {
+  const char* word;
+  std::int16_t type;
+};
+
+constexpr TypeWord kTypeWords[] = {
+    {"notation", kNoteNotation}, {"appointment", kNoteAppointment}, {"meeting", kNoteMeeting},
+    {"call", kNotePhoneCall},    {"program", kNoteRunProgram},      {"todo", kNoteToDo},
+};
+
+struct StatusWord {
+  const char* word;
+  std::int16_t status;
+};
+
+constexpr StatusWord kStatusWords[] = {
+    {"tentative", kStatusTentative}, {"new", kStatusNew},           {"open", kStatusOpen},
+    {"alarm", kStatusAlarmSet},      {"deferred", kStatusDeferred}, {"completed", kStatusCompleted},
+    {"cancelled", kStatusCancelled},
+};
+
+}  // namespace
+
+std::optional<std::int16_t> NoteTypeOfWord(const std::string& word, bool* phoneBook) {
+  *phoneBook = word == "phonebook";
+  if (*phoneBook) return kNotePhoneCall;
+  for (const TypeWord& entry : kTypeWords)
+    if (word == entry.word) return entry.type;
+  return std::nullopt;
+}
+
+const char* WordOfNoteType(const NoteRecord& note) {
+  if (IsPhoneBookEntry(note)) return "phonebook";
+  for (const TypeWord& entry : kTypeWords)
+    if (note.noteType == entry.type) return entry.word;
+  return "note";
+}
+
+std::optional<std::int16_t> StatusOfWord(const std::string& word) {
+  for (const StatusWord& entry : kStatusWords)
+    if (word == entry.word && entry.status != kStatusNew) return entry.status;
+  return std::nullopt;
+}
+
+const char* WordOfStatus(std::int16_t status) {
+  for (const StatusWord& entry : kStatusWords)
+    if (status == entry.status) return entry.word;
+  return "other";
+}
+
+std::uint32_t FindItem(NoteStore& store, std::uint16_t type, const std::string& nameOrId) {
+  std::uint32_t id = 0;
+  auto [end, ec] = std::from_chars(nameOrId.data(), nameOrId.data() + nameOrId.size(), id);
+  StoredItem item;
+  if (ec == std::errc() && end == nameOrId.data() + nameOrId.size()) {
+    if (store.ItemById(id, &item) == kStoreOk && item.type == type) return id;
+    return 0;
+  }
+  if (store.ItemByName(type, nameOrId, 0, &item) == kStoreOk) return item.id;
+  return 0;
+}
+
+std::string LocalTimeText(TimeValue t) {
+  if (!InTimeWindow(t)) return "-";
+  std::time_t value = t;
+  std::tm fields{};
+  localtime_r(&value, &fields);
+  char text[40];
+  std::strftime(text, sizeof text, fields.tm_sec != 0 ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M",
+                &fields);
+  return text;
+}
+
+}  // namespace quince::kex

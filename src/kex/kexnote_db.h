@@ -1,0 +1,62 @@
+// What the database commands of kexnote share: the --db option, opening the store with the
+// user's context in place, reading times the way the commands do, and the words of types
+// and states.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kex/note_store.h"
+#include "timetext/note_record.h"
+
+namespace quince::kex {
+
+// Exit statuses of the database commands.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNotFound = 1;
+inline constexpr int kExitBadInput = 2;
+
+// The arguments of a command with --db PATH taken out (wherever it stands).
+struct CommandLine {
+  std::string database;            // the --db path, else the default one
+  std::vector<std::string> words;  // the rest, in order
+  bool badDb = false;              // --db without a path
+};
+CommandLine TakeDatabaseOption(int argc, char** argv);
+
+// Opens the database (it must exist) and puts its context in place for the date parser.
+// On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.
+int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store);
+
+// Prints "kexnote CMD: text" on stderr and returns status.
+int Fail(const char* command, int status, const std::string& text);
+
+// Reads a time text forward from reference (0: now) as the note commands do: the start of
+// the period it names, and its end and unit when asked for. Nothing when it cannot.
+struct ReadTime {
+  TimeValue start = 0;
+  TimeValue end = 0;  // as the parser gives it: the start when the period is one unit
+  TimeUnit unit = 0;
+  TimeValue last = 0;  // the last second of the period named
+};
+std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue reference,
+                                     std::string* problem);
+
+// The note type of a word (notation, appointment, meeting, call, program, todo,
+// phonebook); phonebook gives 4 and sets phoneBook. Nothing for another word.
+std::optional<std::int16_t> NoteTypeOfWord(const std::string& word, bool* phoneBook);
+const char* WordOfNoteType(const NoteRecord& note);
+
+// The status code of a word (tentative open alarm deferred completed cancelled).
+std::optional<std::int16_t> StatusOfWord(const std::string& word);
+const char* WordOfStatus(std::int16_t status);
+
+// A person (type 5) or group (type 4) by name or decimal id; 0 when none.
+std::uint32_t FindItem(NoteStore& store, std::uint16_t type, const std::string& nameOrId);
+
+// A local time as "2026-12-21 10:00" (seconds when they are not 0); "-" outside the window.
+std::string LocalTimeText(TimeValue t);
+
+}  // namespace quince::kex

@@ -1,0 +1,195 @@
+// The vovevare process and the raw client of the service tests.
+#include "service_harness.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/os2_codes.h"
+
+extern char** environ;
+
+namespace quince::testing {
+
+ServiceWorld::ServiceWorld()
+    : runtimeEnv_("QUINCE_RUNTIME", runtime_.path().string()),
+      zone_("QUINCE_TZ", "PST8PDT"),
+      now_("QUINCE_NOW", "2026-12-16T10:00:00"),
+      db_("QUINCE_DB", (data_.path() / "NOTE.KEX").string()) {
+  database_ = data_.path() / "NOTE.KEX";
+  ProgramRun build = RunProgram("kexbuild", {data_.path().string()});
+  if (build.status != 0) ADD_FAILURE() << "kexbuild: " << build.err;
+}
+
+ProgramRun ServiceWorld::Kexnote(std::vector<std::string> args) const {
+  return RunProgram("kexnote", args);
+}
+
+ServiceProcess::ServiceProcess(std::vector<std::string> args) {
+  const std::string program = ProgramPath("vovevare").string();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+ServiceProcess::~ServiceProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    if (Wait(std::chrono::seconds(5)) == -2) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+}
+
+bool ServiceProcess::Ready(bool network) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    os2::Queue probe;
+    if (os2::DosOpenQueue(&probe, network ? "\\QUEUES\\VOVEVARE\\NET" : "\\QUEUES\\VOVEVARE") ==
+        os2::NO_ERROR)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int ServiceProcess::Wait(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (std::chrono::steady_clock::now() >= until) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void ServiceProcess::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+RawClient::RawClient(bool network) {
+  const int pid = static_cast<int>(getpid());
+  EXPECT_EQ(os2::DosCreateQueue(&request_, "\\QUEUES\\A" + std::to_string(pid)), 0);
+  EXPECT_EQ(os2::DosCreateQueue(&response_, "\\QUEUES\\B" + std::to_string(pid)), 0);
+  EXPECT_EQ(os2::DosOpenQueue(&server_, network ? "\\QUEUES\\VOVEVARE\\NET" : "\\QUEUES\\VOVEVARE"),
+            0);
+}
+
+int RawClient::Send(std::uint8_t id, quince::ServiceBuffer buffer) {
+  const std::uint32_t priority = buffer.empty() ? 15 : 0;
+  if (!buffer.empty()) {
+    buffer.SetU16(18, static_cast<std::uint16_t>(getpid()));
+    buffer.SetU16(20, 5);
+  }
+  return os2::DosWriteQueue(server_, id, std::move(buffer), priority);
+}
+
+namespace {
+
+Received ReadFrom(os2::Queue& queue, std::chrono::milliseconds wait) {
+  Received received;
+  os2::QueueMessage message;
+  received.code = os2::DosReadQueue(queue, &message, wait);
+  if (received.code == 0) {
+    received.id = message.request & 0xFF;
+    received.buffer = std::move(message.buffer);
+  }
+  return received;
+}
+
+}  // namespace
+
+Received RawClient::ReadResponse(std::chrono::milliseconds wait) {
+  return ReadFrom(response_, wait);
+}
+Received RawClient::ReadRequest(std::chrono::milliseconds wait) { return ReadFrom(request_, wait); }
+
+quince::ServiceBuffer RawClient::GetBuffer() {
+  Send(6);
+  Received answer = ReadResponse();
+  EXPECT_EQ(answer.code, 0);
+  EXPECT_EQ(answer.id, 6u);
+  return std::move(answer.buffer);
+}
+
+std::vector<NoteRecord> RawClient::Summary(const NoteRecord& templ, std::vector<int>* chunks,
+                                           std::uint32_t sequence) {
+  quince::ServiceBuffer buffer = GetBuffer();
+  EXPECT_GE(buffer.size(), 1000u);
+  std::memcpy(buffer.data() + 40, &templ, sizeof templ);
+  buffer.SetU32(30, sequence);
+  EXPECT_EQ(Send(27, std::move(buffer)), 0);
+  std::vector<NoteRecord> notes;
+  for (int expected = 30;; expected = 31) {
+    Received chunk = ReadRequest(std::chrono::seconds(10));
+    EXPECT_EQ(chunk.code, 0);
+    if (chunk.code != 0) break;
+    EXPECT_EQ(chunk.id, static_cast<std::uint32_t>(expected));
+    EXPECT_EQ(chunk.buffer.U32(30), sequence);
+    const int count = static_cast<std::int16_t>(chunk.buffer.U16(38));
+    EXPECT_LE(chunk.buffer.size(), quince::kMaxServiceBuffer);
+    for (int i = 0; i < count; ++i) {
+      NoteRecord note;
+      std::memcpy(&note, chunk.buffer.data() + 40 + i * 480, sizeof note);
+      notes.push_back(note);
+    }
+    const int number = chunk.buffer.U16(26);
+    if (chunks != nullptr) chunks->push_back(number);
+    if (number == 0) break;
+  }
+  return notes;
+}
+
+int RawClient::TypedItem(std::uint8_t id, std::uint16_t type, std::uint32_t itemId,
+                         const std::string& name, std::uint8_t* record) {
+  quince::ServiceBuffer buffer = GetBuffer();
+  std::uint8_t item[480] = {};
+  const std::uint16_t format = 84;
+  std::memcpy(item, &format, 2);
+  std::memcpy(item + 4, &itemId, 4);
+  std::memcpy(item + 10, &type, 2);
+  std::memcpy(item + 20, name.data(), std::min<std::size_t>(name.size(), 400));
+  std::memcpy(buffer.data() + 40, item, sizeof item);
+  EXPECT_EQ(Send(id, std::move(buffer)), 0);
+  Received answer = ReadResponse();
+  EXPECT_EQ(answer.code, 0);
+  EXPECT_EQ(answer.id, id);
+  const int count = static_cast<std::int16_t>(answer.buffer.U16(38));
+  if (count > 0 && record != nullptr) std::memcpy(record, answer.buffer.data() + 40, 480);
+  Send(10, std::move(answer.buffer));
+  return count;
+}
+
+NoteRecord DatedTemplate(TimeValue first, TimeValue last) {
+  NoteRecord templ;
+  std::memset(&templ, 0, sizeof templ);
+  InitNoteRecord(&templ);
+  templ.noteType = 0;
+  templ.startTime = first;
+  templ.endTime = last;
+  templ.duration = last - first;
+  return templ;
+}
+
+TimeValue LocalTime(const char* text) { return *ParseClockSetting(text); }
+
+}  // namespace quince::testing
