@@ -30,9 +30,6 @@ TEST(QwebgenTest, NoServiceToReach) {
   TempDir runtime;
   ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
   ScopedEnv startup("QuinceStartupWait", "1");
-  // The service beside qwebgen is started when its queue is missing; given a folder for a
-  // database it refuses to run, so there is still no service to reach.
-  ScopedEnv database("QUINCE_DB", runtime.path().string());
   std::filesystem::current_path(home.path());
   // A copy of its own, so that no service program lies in its program directory.
   const std::filesystem::path alone = home.path() / "bin" / "qwebgen";
@@ -40,10 +37,7 @@ TEST(QwebgenTest, NoServiceToReach) {
   std::filesystem::copy_file(testing::ProgramPath("qwebgen"), alone);
   const auto run = RunProgram(alone.string(), {"--view", "day"});
   EXPECT_EQ(run.status, 1);
-  // The refusing service says why on the same stderr; qwebgen's own line comes last.
-  const std::string line = "qwebgen: Error communicating with KEX Service process\n";
-  ASSERT_GE(run.err.size(), line.size()) << run.err;
-  EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
+  EXPECT_EQ(run.err, "qwebgen: Error communicating with KEX Service process\n");
   // Its scratch files are gone.
   EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
 }
