@@ -106,7 +106,6 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
   }
 
   const std::uint8_t kind = state.kind;
-  if (IsDatedKind(kind)) state.buildingConflicts = MarkConflicts(state.building);
 
   SummaryLayout layout = SummaryLineLayout(kind, NoteUnit(state.model), state.finestUnit,
                                            context.listTimeFormat, context.options);
@@ -205,6 +204,10 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   }
   if (total > held) BuildSummaryEntries(buffer, held, total);
   if (chunk != 0) return 0;  // more to come
+  // Conflicts are marked over the whole list, in the order of delivery. Only the finished
+  // list is ever seen, so marking it once, when the last chunk is in, gives what marking
+  // after every chunk would, without going over the list again and again.
+  if (IsDatedKind(state.kind)) state.buildingConflicts = MarkConflicts(state.building);
   if (state.withKeys) SortByKeys();
   Publish();
   return 0;
