@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "common/id_list.h"
@@ -31,6 +32,23 @@ std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) 
   auto run = world.Kexnote(args);
   EXPECT_EQ(run.status, 0) << run.err;
   return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
+}
+
+// Stores count appointments without an end straight into the database, note i starting at
+// startOf(i) with id firstId + i, in one transaction. Whether all went in.
+bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
+                       const std::function<TimeValue(std::uint32_t)>& startOf) {
+  kex::NoteStore store;
+  if (store.Open(world.Database().string(), kex::OpenMode::kMustExist) != 0) return false;
+  if (store.Begin() != 0) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    NoteRecord note = DatedTemplate(startOf(i), 0);
+    note.noteType = 2;
+    note.endTime = 0;
+    note.noteId = firstId + i;
+    if (store.AddNote(&note) != 0) return false;
+  }
+  return store.Commit() == 0;
 }
 
 TEST(KexService, HelloBuffersContextAndTypedItems) {
@@ -205,20 +223,9 @@ TEST(KexService, ToDoFiltersPhoneBookAndPersons) {
 
 TEST(KexService, ALargeDeliveryIsCutTo9999InChunks) {
   ServiceWorld world;
-  {
-    kex::NoteStore store;
-    ASSERT_EQ(store.Open(world.Database().string(), kex::OpenMode::kMustExist), 0);
-    ASSERT_EQ(store.Begin(), 0);
-    const TimeValue first = LocalTime("2026-12-01T00:00:00");
-    for (std::uint32_t i = 0; i < 12000; ++i) {
-      NoteRecord note = DatedTemplate(first + (i * 7919u) % (30 * 86400), 0);
-      note.noteType = 2;
-      note.endTime = 0;
-      note.noteId = 1000 + i;
-      ASSERT_EQ(store.AddNote(&note), 0);
-    }
-    ASSERT_EQ(store.Commit(), 0);
-  }
+  const TimeValue first = LocalTime("2026-12-01T00:00:00");
+  ASSERT_TRUE(StoreAppointments(world, 12000, 1000,
+                                [&](std::uint32_t i) { return first + (i * 7919u) % (30 * 86400); }));
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   RawClient client;
@@ -276,19 +283,8 @@ TEST(KexService, Request4SendsTheShutdownNoticeAndEnds) {
 
 TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
   ServiceWorld world;
-  {
-    kex::NoteStore store;
-    ASSERT_EQ(store.Open(world.Database().string(), kex::OpenMode::kMustExist), 0);
-    ASSERT_EQ(store.Begin(), 0);
-    for (std::uint32_t i = 0; i < 3000; ++i) {
-      NoteRecord note = DatedTemplate(LocalTime("2026-12-02T00:00:00") + i * 60, 0);
-      note.noteType = 2;
-      note.endTime = 0;
-      note.noteId = 5000 + i;
-      ASSERT_EQ(store.AddNote(&note), 0);
-    }
-    ASSERT_EQ(store.Commit(), 0);
-  }
+  const TimeValue second = LocalTime("2026-12-02T00:00:00");
+  ASSERT_TRUE(StoreAppointments(world, 3000, 5000, [&](std::uint32_t i) { return second + i * 60; }));
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   const pid_t child = fork();
@@ -315,19 +311,8 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
 
 TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   ServiceWorld world;
-  {
-    kex::NoteStore store;
-    ASSERT_EQ(store.Open(world.Database().string(), kex::OpenMode::kMustExist), 0);
-    ASSERT_EQ(store.Begin(), 0);
-    for (std::uint32_t i = 0; i < 12000; ++i) {
-      NoteRecord note = DatedTemplate(LocalTime("2026-12-01T00:00:00") + i * 200, 0);
-      note.noteType = 2;
-      note.endTime = 0;
-      note.noteId = 9000 + i;
-      ASSERT_EQ(store.AddNote(&note), 0);
-    }
-    ASSERT_EQ(store.Commit(), 0);
-  }
+  const TimeValue first = LocalTime("2026-12-01T00:00:00");
+  ASSERT_TRUE(StoreAppointments(world, 12000, 9000, [&](std::uint32_t i) { return first + i * 200; }));
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   int ready[2];
