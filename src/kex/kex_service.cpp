@@ -70,6 +70,9 @@ struct ServiceState {
   std::size_t deliveryLimit = kDefaultDeliveryLimit;
   std::uint64_t buffersGranted = 0;
   std::uint64_t buffersReturned = 0;
+  // The notes of the summary being answered. Kept between summaries so that a large list
+  // finds its room already there.
+  std::vector<NoteRecord> selected;
 };
 
 // --- writing to clients
@@ -229,7 +232,8 @@ void DeliverSummary(ServiceState& state, int pid, std::uint32_t sequence,
 
 void AnswerSummary(ServiceState& state, int pid, quince::ServiceBuffer buffer) {
   const std::uint32_t sequence = buffer.U32(kBufferSequence);
-  std::vector<NoteRecord> notes;
+  std::vector<NoteRecord>& notes = state.selected;
+  notes.clear();
   if (buffer.size() < kBufferHeaderSize + kRecordSize) {
     LogLine("Summary request without a template: %d\n", static_cast<int>(buffer.size()));
   } else {

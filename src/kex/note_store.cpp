@@ -373,7 +373,7 @@ int CollectRecords(sqlite3_stmt* statement, std::vector<NoteRecord>* out) {
     const void* bytes = sqlite3_column_blob(statement, 0);
     const int size = sqlite3_column_bytes(statement, 0);
     NoteRecord& note = out->emplace_back();
-    std::memset(&note, 0, sizeof note);
+    if (bytes == nullptr || size < static_cast<int>(sizeof note)) std::memset(&note, 0, sizeof note);
     if (bytes != nullptr) std::memcpy(&note, bytes, std::min<std::size_t>(size, sizeof note));
   }
 }
@@ -445,18 +445,8 @@ int NoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out) {
   if (last < first) return kStoreOk;
   const std::int64_t reach = static_cast<std::int64_t>(first) - kLongNoteSpan;
-  std::vector<NoteRecord> shortNotes;
-  std::vector<NoteRecord> longNotes;
-  {
-    sqlite3_stmt* statement = impl_->Get(kShortRange);
-    if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
-    StepScope scope(statement);
-    sqlite3_bind_int64(statement, 1, std::max<std::int64_t>(reach, 0));
-    sqlite3_bind_int64(statement, 2, last);
-    sqlite3_bind_int64(statement, 3, first);
-    if (CollectRecords(statement, &shortNotes) != kStoreOk)
-      return error_ = impl_->Message(), kStoreError;
-  }
+  // The long notes all start before every short one's earliest possible start, so they
+  // come first; the short ones are appended straight to the caller's list.
   if (reach > 0) {
     sqlite3_stmt* statement = impl_->Get(kLongRange);
     if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
@@ -464,19 +454,15 @@ int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<Not
     sqlite3_bind_int64(statement, 1, first);
     sqlite3_bind_int64(statement, 2, reach);
     sqlite3_bind_int64(statement, 3, last);
-    if (CollectRecords(statement, &longNotes) != kStoreOk)
-      return error_ = impl_->Message(), kStoreError;
+    if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
   }
-  if (longNotes.empty()) {
-    if (out->empty())
-      *out = std::move(shortNotes);
-    else
-      out->insert(out->end(), shortNotes.begin(), shortNotes.end());
-    return kStoreOk;
-  }
-  // The long notes all start before every short one's earliest possible start.
-  out->insert(out->end(), longNotes.begin(), longNotes.end());
-  out->insert(out->end(), shortNotes.begin(), shortNotes.end());
+  sqlite3_stmt* statement = impl_->Get(kShortRange);
+  if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
+  StepScope scope(statement);
+  sqlite3_bind_int64(statement, 1, std::max<std::int64_t>(reach, 0));
+  sqlite3_bind_int64(statement, 2, last);
+  sqlite3_bind_int64(statement, 3, first);
+  if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
   return kStoreOk;
 }
 

@@ -111,32 +111,37 @@ int SelectDated(NoteStore& store, const NoteRecord& templ, std::size_t limit,
     return kStoreOk;
   }
 
-  std::vector<NoteRecord> plain;
-  int code = store.NotesOverlapping(first, last, &plain);
-  if (code != kStoreOk) return code;
-  KeepAdmitted(filter, &plain);
-
+  // The plain notes go straight to the caller's list, which may keep its room from one
+  // summary to the next.
+  const std::size_t before = out->size();
+  int code = store.NotesOverlapping(first, last, out);
+  if (code != kStoreOk) {
+    out->resize(before);
+    return code;
+  }
+  const auto plain = out->begin() + static_cast<std::ptrdiff_t>(before);
+  out->erase(std::remove_if(plain, out->end(),
+                            [&](const NoteRecord& note) { return !filter.Admits(note); }),
+             out->end());
   std::vector<NoteRecord> repeating;
   code = store.RepeatingNotes(last, &repeating);
-  if (code != kStoreOk) return code;
+  if (code != kStoreOk) {
+    out->resize(before);
+    return code;
+  }
   KeepAdmitted(filter, &repeating);
   std::vector<NoteRecord> occurrences;
   for (const NoteRecord& note : repeating)
     AppendOccurrences(note, first, last, limit, &occurrences);
-
-  if (occurrences.empty()) {
-    if (plain.size() > limit) plain.resize(limit);
-    if (out->empty())
-      *out = std::move(plain);
-    else
-      out->insert(out->end(), plain.begin(), plain.end());
-    return kStoreOk;
+  if (!occurrences.empty()) {
+    std::stable_sort(occurrences.begin(), occurrences.end(), EarlierNote);
+    const std::size_t middle = out->size();
+    out->insert(out->end(), occurrences.begin(), occurrences.end());
+    // A plain note and an occurrence with the same start and id: the plain one first.
+    std::inplace_merge(out->begin() + static_cast<std::ptrdiff_t>(before),
+                       out->begin() + static_cast<std::ptrdiff_t>(middle), out->end(),
+                       EarlierNote);
   }
-  std::stable_sort(occurrences.begin(), occurrences.end(), EarlierNote);
-  const std::size_t before = out->size();
-  out->resize(before + plain.size() + occurrences.size());
-  std::merge(plain.begin(), plain.end(), occurrences.begin(), occurrences.end(),
-             out->begin() + static_cast<std::ptrdiff_t>(before), EarlierNote);
   if (out->size() - before > limit) out->resize(before + limit);
   return kStoreOk;
 }

@@ -176,5 +176,30 @@ TEST(SummarySelect, GroupTypeAndStatusNarrowADatedList) {
   EXPECT_EQ(Ids(out), (std::vector<std::uint32_t>{4}));
 }
 
+// Occurrences of a repeating note fall in among the plain notes by their start; what the
+// list held before stays in front, and the limit counts only what this summary adds.
+TEST(SummarySelect, OccurrencesMergeIntoThePlainNotesAfterWhatTheListHeld) {
+  TempDir dir;
+  NoteStore store;
+  ASSERT_EQ(store.Open((dir.path() / "NOTE.KEX").string(), OpenMode::kCreate), kStoreOk);
+  const TimeValue day = 1797840000;
+  NoteRecord early = Note(1, day + 100, 0, 2);
+  NoteRecord late = Note(3, day + 300, 0, 2);
+  NoteRecord daily = Note(2, day - 86400 + 200, 0, 2);
+  daily.repeatEvery = 6 | (1 << 8);
+  for (NoteRecord* note : {&early, &late, &daily}) ASSERT_EQ(store.AddNote(note), 0);
+
+  const NoteRecord templ = Note(0, day, day + 86399, 0);
+  std::vector<NoteRecord> out = {Note(99, 5, 0)};
+  std::string problem;
+  ASSERT_EQ(SelectSummary(store, templ, 100, &out, &problem), 0);
+  EXPECT_EQ(Ids(out), (std::vector<std::uint32_t>{99, 1, 2, 3}));
+  EXPECT_EQ(quince::testing::Value(out[2].startTime), day + 200);
+
+  out = {Note(99, 5, 0)};
+  ASSERT_EQ(SelectSummary(store, templ, 2, &out, &problem), 0);
+  EXPECT_EQ(Ids(out), (std::vector<std::uint32_t>{99, 1, 2}));
+}
+
 }  // namespace
 }  // namespace quince::kex
