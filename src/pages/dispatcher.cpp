@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char kScratchFile[] = "qweb.tmp";
 constexpr const char kNoteLogFile[] = "Note.log";
+// A page of thousands of rows goes to its file in a few large writes.
+constexpr std::size_t kPageFileBuffer = 64 * 1024;
 
 struct FileCloser {
   void operator()(std::FILE* file) const {
@@ -178,6 +180,7 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
     g_dispatch.lastFailed = true;
     return 0;
   }
+  std::setvbuf(page.get(), nullptr, _IOFBF, kPageFileBuffer);
   FilePageOutput output(page.get());
   BindPageOutput(&output);
   switch (request.kind) {

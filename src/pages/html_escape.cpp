@@ -2,53 +2,74 @@
 #include "pages/html_escape.h"
 
 namespace quince {
+namespace {
+
+// The entity of a character that must not appear as itself; nullptr for the others.
+const char* EntityOf(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void AppendEscapedHtml(std::string* out, std::string_view text) {
+  std::size_t plain = 0;  // start of the run of characters that need nothing
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char* entity = EntityOf(text[at]);
+    if (entity == nullptr) continue;
+    out->append(text.data() + plain, at - plain);
+    out->append(entity);
+    plain = at + 1;
+  }
+  out->append(text.data() + plain, text.size() - plain);
+}
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
+  AppendEscapedHtml(&out, text);
   return out;
 }
 
-std::string ConvertDescription(std::string_view text) {
-  std::string kept;
+void AppendDescription(std::string* out, std::string_view text) {
+  // The cut is counted on the converted form, the escaping is not: a line feed takes the
+  // four characters of "<BR>", any other character one.
   std::size_t room = kDescriptionLimit;
-  for (char c : text) {
-    if (c == '\n') {
+  std::size_t plain = 0;
+  auto flush = [&](std::size_t at) {
+    AppendEscapedHtml(out, text.substr(plain, at - plain));
+    plain = at + 1;
+  };
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\n') {
+      flush(at);
       if (room >= 4) {
-        kept.push_back(c);
+        out->append("<BR>");
         room -= 4;
       }
       continue;
     }
     if (room == 0) break;
-    kept.push_back(c);
     --room;
   }
-  const std::string escaped = EscapeHtml(kept);
+  AppendEscapedHtml(out, text.substr(plain, at - plain));
+}
+
+std::string ConvertDescription(std::string_view text) {
   std::string out;
-  out.reserve(escaped.size() + 16);
-  for (char c : escaped) {
-    if (c == '\n') out += "<BR>";
-    else out.push_back(c);
-  }
+  out.reserve(text.size() + 16);
+  AppendDescription(&out, text);
   return out;
 }
 

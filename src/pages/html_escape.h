@@ -9,6 +9,7 @@ namespace quince {
 
 // "&", "<", ">" and the double quote become entities; everything else stays.
 std::string EscapeHtml(std::string_view text);
+void AppendEscapedHtml(std::string* out, std::string_view text);
 
 // The longest converted description a cell holds.
 inline constexpr std::size_t kDescriptionLimit = 259;
@@ -18,5 +19,6 @@ inline constexpr std::size_t kDescriptionLimit = 259;
 // the line feeds turned into "<BR>". The cut is made on the raw text so that it never
 // falls inside an entity or a tag.
 std::string ConvertDescription(std::string_view text);
+void AppendDescription(std::string* out, std::string_view text);
 
 }  // namespace quince

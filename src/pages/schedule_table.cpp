@@ -25,31 +25,32 @@ std::size_t EntryCount() {
   return g_table.source.count != nullptr ? g_table.source.count() : SummaryCount();
 }
 
-std::string EntryText(std::size_t row) {
-  return g_table.source.text != nullptr ? g_table.source.text(row) : SummaryEntryText(row);
+void EntryText(std::size_t row, std::string* text) {
+  if (g_table.source.text != nullptr) *text = g_table.source.text(row);
+  else SummaryEntryTextInto(row, text);
 }
 
 enum class Status { None, Completed, AlarmSet, Deferred, Tentative, Snoozing, Cancelled };
 enum class Repetition { None, First, Future };
 
-// One entry split into its fields and markers.
+// One entry split into its fields and markers; the fields look into the entry's text.
 struct Entry {
-  std::string markers;
-  std::string start;
-  std::string end;
-  std::string type;
-  std::string description;
+  std::string_view markers;
+  std::string_view start;
+  std::string_view end;
+  std::string_view type;
+  std::string_view description;
   Status status = Status::None;
   Repetition repetition = Repetition::None;
   bool memo = false;
   bool deferral = false;
-  std::optional<std::string> priority;
+  std::optional<std::string_view> priority;
 };
 
 // A start or end field cut into its time and date parts.
 struct TimeAndDate {
-  std::string time;
-  std::optional<std::string> date;
+  std::string_view time;
+  std::optional<std::string_view> date;
 };
 
 std::string_view NextField(std::string_view* rest) {
@@ -60,46 +61,47 @@ std::string_view NextField(std::string_view* rest) {
 }
 
 void ReadMarkers(Entry* entry) {
-  const std::string& f = entry->markers;
+  const std::string_view f = entry->markers;
   const std::size_t bracket = f.find('[');
-  entry->deferral = bracket != std::string::npos;
-  std::string_view front = std::string_view(f).substr(0, bracket);
+  entry->deferral = bracket != std::string_view::npos;
+  const std::string_view front = f.substr(0, bracket);
   std::size_t paren = front.find('(');
   if (paren != std::string_view::npos) {
-    entry->priority = std::string(front.substr(paren));
+    entry->priority = front.substr(paren);
   } else if (entry->deferral) {
     paren = f.find('(', bracket);
-    if (paren != std::string::npos) entry->priority = f.substr(paren);
+    if (paren != std::string_view::npos) entry->priority = f.substr(paren);
   }
-  // Every marker is looked for in the whole field; a later one wins within its group.
-  auto has = [&f](unsigned char c) { return f.find(static_cast<char>(c)) != std::string::npos; };
-  if (has(251)) entry->status = Status::Completed;
-  if (has(14)) entry->status = Status::AlarmSet;
-  if (has('!')) entry->status = Status::Deferred;
-  if (has('?')) entry->status = Status::Tentative;
-  if (has('Z')) entry->status = Status::Snoozing;
-  if (has('x')) entry->status = Status::Cancelled;
-  if (has(254)) entry->repetition = Repetition::First;
-  if (has(8)) entry->repetition = Repetition::Future;
-  entry->memo = has(20);
+  // Every marker counts wherever it stands in the field; within a group the one checked
+  // last wins, whatever the order of the characters.
+  bool seen[256] = {};
+  for (char c : f) seen[static_cast<unsigned char>(c)] = true;
+  static constexpr std::pair<unsigned char, Status> kStatusMarkers[] = {
+      {251, Status::Completed}, {14, Status::AlarmSet},  {'!', Status::Deferred},
+      {'?', Status::Tentative}, {'Z', Status::Snoozing}, {'x', Status::Cancelled}};
+  for (const auto& [marker, status] : kStatusMarkers)
+    if (seen[marker]) entry->status = status;
+  if (seen[254]) entry->repetition = Repetition::First;
+  if (seen[8]) entry->repetition = Repetition::Future;
+  entry->memo = seen[20];
 }
 
 Entry SplitEntry(std::string_view text) {
   Entry entry;
   std::string_view rest = text;
-  entry.markers = std::string(NextField(&rest));
-  entry.start = std::string(NextField(&rest));
-  entry.end = std::string(NextField(&rest));
-  std::string type(NextField(&rest));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  if (!type.empty() && type.back() == ':') type.pop_back();
-  entry.type = std::move(type);
-  entry.description = std::string(rest);
+  entry.markers = NextField(&rest);
+  entry.start = NextField(&rest);
+  entry.end = NextField(&rest);
+  std::string_view type = NextField(&rest);
+  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  if (!type.empty() && type.back() == ':') type.remove_suffix(1);
+  entry.type = type;
+  entry.description = rest;
   ReadMarkers(&entry);
   return entry;
 }
 
-TimeAndDate SplitField(const std::string& field) {
+TimeAndDate SplitField(std::string_view field) {
   TimeAndDate out;
   const std::optional<std::size_t> at = SplitTimeAndDate(field);
   if (!at) {
@@ -125,73 +127,98 @@ bool StartsWithY(const std::optional<std::string>& value) {
   return value && !value->empty() && (value->front() == 'Y' || value->front() == 'y');
 }
 
-std::string Icon(const char* file, std::string_view alt) {
-  return "<IMG SRC=\"" + EscapeHtml(IconDirectory()) + "/" + file + "\" ALT=\"" +
-         std::string(alt) + "\">";
+// The fixed cells of a table: the status, repetition and memo cells, as icons or words,
+// made once per table; and the beginning of every icon's tag.
+struct FixedCells {
+  bool icons = false;
+  std::string iconStart;  // <IMG SRC="directory/
+  std::string status[7];
+  std::string first;
+  std::string future;
+  std::string memo;
+};
+
+void AppendIcon(const FixedCells& cells, std::string* out, const char* file,
+                std::string_view alt) {
+  out->append(cells.iconStart);
+  out->append(file);
+  out->append("\" ALT=\"");
+  out->append(alt);
+  out->append("\">");
 }
 
-std::string StatusCell(Status status, bool icons) {
+std::string IconOrWord(const FixedCells& cells, const char* file, const char* word) {
+  if (!cells.icons) return word;
+  std::string out;
+  AppendIcon(cells, &out, file, word);
+  return out;
+}
+
+FixedCells MakeFixedCells(bool icons) {
+  FixedCells cells;
+  cells.icons = icons;
+  cells.iconStart = "<IMG SRC=\"" + EscapeHtml(IconDirectory()) + "/";
   struct Text {
     const char* file;
     const char* word;
   };
-  static const Text kTexts[] = {{nullptr, ""},
-                                {"Done.GIF", "Completed"},
-                                {"Alarm.GIF", "Alarm set"},
-                                {"Defer.GIF", "Deferred"},
-                                {"Confirm.GIF", "Tentative"},
-                                {"Snooze.GIF", "Snoozing"},
-                                {"Cancel.GIF", "Cancelled"}};
-  const Text& t = kTexts[static_cast<int>(status)];
-  if (t.file == nullptr) return {};
-  return icons ? Icon(t.file, t.word) : std::string(t.word);
+  static const Text kStatusTexts[] = {{"Done.GIF", "Completed"},  {"Alarm.GIF", "Alarm set"},
+                                      {"Defer.GIF", "Deferred"},  {"Confirm.GIF", "Tentative"},
+                                      {"Snooze.GIF", "Snoozing"}, {"Cancel.GIF", "Cancelled"}};
+  for (int i = 0; i < 6; ++i)
+    cells.status[i + 1] = IconOrWord(cells, kStatusTexts[i].file, kStatusTexts[i].word);
+  cells.first = IconOrWord(cells, "First.GIF", "First Repetition");
+  cells.future = IconOrWord(cells, "Repeat.GIF", "Future Repetition");
+  cells.memo = IconOrWord(cells, "MEMO.GIF", "Memo Attached");
+  return cells;
 }
 
-std::string RepetitionCell(Repetition repetition, bool icons) {
-  switch (repetition) {
-    case Repetition::First:
-      return icons ? Icon("First.GIF", "First Repetition") : "First Repetition";
-    case Repetition::Future:
-      return icons ? Icon("Repeat.GIF", "Future Repetition") : "Future Repetition";
-    default:
-      return {};
+void AppendTypeCell(const FixedCells& cells, std::string* out, std::string_view label) {
+  if (!cells.icons) {
+    AppendEscapedHtml(out, label);
+    return;
   }
-}
-
-std::string TypeCell(const std::string& label, bool icons) {
-  const std::string text = EscapeHtml(label);
-  if (!icons) return text;
   const char* file = "note.gif";
-  if (label.find("Appt") != std::string::npos) file = "appt.gif";
-  else if (label.find("Meet") != std::string::npos) file = "meet.gif";
-  else if (label.find("ToDo") != std::string::npos) file = "todo.gif";
-  else if (label.find("Prog") != std::string::npos) file = "Prog.gif";
-  else if (label.find("Call") != std::string::npos || label.find("Phon") != std::string::npos)
+  if (label.find("Appt") != std::string_view::npos) file = "appt.gif";
+  else if (label.find("Meet") != std::string_view::npos) file = "meet.gif";
+  else if (label.find("ToDo") != std::string_view::npos) file = "todo.gif";
+  else if (label.find("Prog") != std::string_view::npos) file = "Prog.gif";
+  else if (label.find("Call") != std::string_view::npos ||
+           label.find("Phon") != std::string_view::npos)
     file = "call.gif";
-  return Icon(file, text);
+  out->append(cells.iconStart);
+  out->append(file);
+  out->append("\" ALT=\"");
+  AppendEscapedHtml(out, label);
+  out->append("\">");
 }
 
 // The description cells: one, or two in the phone book's Address column.
-void DescriptionCells(const std::string& description, bool addressColumn) {
+void DescriptionCells(std::string_view description, bool addressColumn, std::string* cell) {
+  auto emit = [cell](std::string_view text, bool converted) {
+    cell->clear();
+    if (converted) AppendDescription(cell, text);
+    else AppendEscapedHtml(cell, text);
+    HtmlCell(*cell, CellAlign::Default);
+  };
   if (!addressColumn) {
-    HtmlCell(ConvertDescription(description), CellAlign::Default);
+    emit(description, true);
     return;
   }
   const std::size_t firstFeed = description.find('\n');
-  if (firstFeed == std::string::npos) {
-    HtmlCell(EscapeHtml(description), CellAlign::Default);
+  if (firstFeed == std::string_view::npos) {
+    emit(description, false);
     return;
   }
-  const bool severalFeeds = description.find('\n', firstFeed + 1) != std::string::npos;
+  const bool severalFeeds = description.find('\n', firstFeed + 1) != std::string_view::npos;
   const std::size_t tab = description.find('\t', firstFeed + 1);
-  if (tab != std::string::npos) {
-    const std::string after = description.substr(tab + 1);
-    HtmlCell(ConvertDescription(std::string_view(description).substr(0, tab)), CellAlign::Default);
-    HtmlCell(severalFeeds ? ConvertDescription(after) : EscapeHtml(after), CellAlign::Default);
+  if (tab != std::string_view::npos) {
+    emit(description.substr(0, tab), true);
+    emit(description.substr(tab + 1), severalFeeds);
     return;
   }
-  HtmlCell(ConvertDescription(description), CellAlign::Default);
-  if (severalFeeds) HtmlCell(EscapeHtml(description), CellAlign::Default);
+  emit(description, true);
+  if (severalFeeds) emit(description, false);
 }
 
 }  // namespace
@@ -209,9 +236,11 @@ void ChooseColumns(IdList* columns, int maximum) {
   bool typeLabel = false, status = false, repetition = false, memo = false;
   bool deferral = false, priority = false;
   const std::size_t count = EntryCount();
+  std::string text;
   std::string lastDescription;
   for (std::size_t row = 1; row <= count; ++row) {
-    const Entry entry = SplitEntry(EntryText(row));
+    EntryText(row, &text);
+    const Entry entry = SplitEntry(text);
     const std::optional<std::size_t> startAt = SplitTimeAndDate(entry.start);
     const std::optional<std::size_t> endAt = SplitTimeAndDate(entry.end);
     if (!entry.start.empty() && startAt != std::optional<std::size_t>(0)) startTime = true;
@@ -225,7 +254,7 @@ void ChooseColumns(IdList* columns, int maximum) {
     if (entry.memo) memo = true;
     if (entry.deferral) deferral = true;
     if (entry.priority) priority = true;
-    if (row == count) lastDescription = entry.description;
+    if (row == count) lastDescription = std::string(entry.description);
   }
   // Only the last entry decides whether the descriptions get a column (and the phone
   // book an Address column): the lists are uniform in practice.
@@ -291,62 +320,82 @@ void RenderSummaryTable() {
   static const KeywordId kOrder[] = {kwStartDate, kwStart,    kwEndDate,    kwEnd,
                                      kwStatusColumn, kwRepeat, kwMemoColumn, kwPriority,
                                      kwTypeColumn, kwDescription, kwAddress};
-  for (KeywordId id : kOrder)
-    if (Has(columns, id)) HtmlHeaderCell(KeywordText(id));
+  constexpr std::size_t kOrderSize = sizeof kOrder / sizeof kOrder[0];
+  bool shown[kOrderSize] = {};
+  for (std::size_t i = 0; i < kOrderSize; ++i) {
+    shown[i] = Has(columns, kOrder[i]);
+    if (shown[i]) HtmlHeaderCell(KeywordText(kOrder[i]));
+  }
+  const bool addressColumn = Has(columns, kwAddress);
+  const FixedCells fixed = MakeFixedCells(icons);
 
   // Day views show every new date in bold and remember none; longer periods show a
   // date once for its run of entries.
   const bool boldDates = unit <= kUnitDay && kind != kKindLookup;
   std::string remembered;
+  std::string text;
+  std::string cell;
   for (std::size_t row = 1; row <= rows; ++row) {
-    const Entry entry = SplitEntry(EntryText(row));
+    EntryText(row, &text);
+    const Entry entry = SplitEntry(text);
     const TimeAndDate start = SplitField(entry.start);
     const TimeAndDate end = SplitField(entry.end);
     HtmlBeginRow();
-    for (KeywordId id : kOrder) {
-      if (!Has(columns, id)) continue;
-      switch (id) {
+    for (std::size_t i = 0; i < kOrderSize; ++i) {
+      if (!shown[i]) continue;
+      cell.clear();
+      switch (kOrder[i]) {
         case kwStartDate:
           if (!start.date || *start.date == remembered) {
             HtmlCell("", CellAlign::Default);
           } else if (boldDates) {
-            HtmlCell("<B>" + EscapeHtml(*start.date) + "</B>", CellAlign::Default);
+            cell.append("<B>");
+            AppendEscapedHtml(&cell, *start.date);
+            cell.append("</B>");
+            HtmlCell(cell, CellAlign::Default);
           } else {
-            HtmlCell(EscapeHtml(*start.date), CellAlign::Default);
+            AppendEscapedHtml(&cell, *start.date);
+            HtmlCell(cell, CellAlign::Default);
             remembered = start.date->substr(0, kRememberedDateSize - 1);
           }
           break;
         case kwStart:
-          HtmlCell(EscapeHtml(start.time), CellAlign::Centre);
+          AppendEscapedHtml(&cell, start.time);
+          HtmlCell(cell, CellAlign::Centre);
           break;
         case kwEndDate:
-          HtmlCell(EscapeHtml(end.date.value_or("")), CellAlign::Default);
+          AppendEscapedHtml(&cell, end.date.value_or(""));
+          HtmlCell(cell, CellAlign::Default);
           break;
         case kwEnd: {
-          std::string time = EscapeHtml(end.time);
-          while (!time.empty() && time.back() == ' ') time.pop_back();
-          HtmlCell(time, CellAlign::Default);
+          std::string_view time = end.time;
+          while (!time.empty() && time.back() == ' ') time.remove_suffix(1);
+          AppendEscapedHtml(&cell, time);
+          HtmlCell(cell, CellAlign::Default);
           break;
         }
         case kwStatusColumn:
-          HtmlCell(StatusCell(entry.status, icons), CellAlign::Centre);
+          HtmlCell(fixed.status[static_cast<int>(entry.status)], CellAlign::Centre);
           break;
         case kwRepeat:
-          HtmlCell(RepetitionCell(entry.repetition, icons), CellAlign::Centre);
-          break;
-        case kwMemoColumn:
-          HtmlCell(entry.memo ? (icons ? Icon("MEMO.GIF", "Memo Attached") : "Memo Attached")
-                              : std::string(),
+          HtmlCell(entry.repetition == Repetition::First    ? fixed.first
+                   : entry.repetition == Repetition::Future ? fixed.future
+                                                            : std::string_view(),
                    CellAlign::Centre);
           break;
+        case kwMemoColumn:
+          HtmlCell(entry.memo ? fixed.memo : std::string_view(), CellAlign::Centre);
+          break;
         case kwPriority:
-          HtmlCell(EscapeHtml(entry.priority.value_or("")), CellAlign::Centre);
+          AppendEscapedHtml(&cell, entry.priority.value_or(""));
+          HtmlCell(cell, CellAlign::Centre);
           break;
         case kwTypeColumn:
-          HtmlCell(TypeCell(entry.type, icons), CellAlign::Centre);
+          AppendTypeCell(fixed, &cell, entry.type);
+          HtmlCell(cell, CellAlign::Centre);
           break;
         case kwDescription:
-          DescriptionCells(entry.description, Has(columns, kwAddress));
+          DescriptionCells(entry.description, addressColumn, &cell);
           break;
         default:
           break;

@@ -76,9 +76,8 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
   const bool snoozeTest = ClockNow() < context.alarmReference;
   const std::uint32_t user = CurrentPersonId();
 
-  std::vector<NoteRecord> notes(total - first);
+  NoteRecord note;
   for (std::size_t at = first; at < total; ++at) {
-    NoteRecord& note = notes[at - first];
     std::memcpy(&note, buffer.data() + RecordOffset(at - first), sizeof note);
     SummaryEntry& entry = state.building[at];
     std::memset(&entry, 0, sizeof entry);
@@ -115,7 +114,7 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
   if (kind == kKindPhoneBook && !(context.displayFlags & 0x08)) flags2 |= 0x0240;
 
   for (std::size_t at = first; at < total; ++at) {
-    NoteRecord& note = notes[at - first];
+    std::memcpy(&note, buffer.data() + RecordOffset(at - first), sizeof note);
     SummaryEntry& entry = state.building[at];
     if ((entry.flags & kEntrySnoozing) && (flags2 & 0x0100)) note.status = kStatusSnoozing;
     std::string line = NoteSummaryLine(note, static_cast<int>(kSummaryLineLimit), layout.lineFlags,
@@ -194,6 +193,8 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
       state.buildingConflicts = 0;
     }
     state.withKeys = state.model.noteFlags != 0;
+    // Room for the largest list at once: a long delivery then never moves what it has.
+    if (state.building.capacity() < kMaxSummaryEntries) state.building.reserve(kMaxSummaryEntries);
     state.building.resize(total);
     if (state.withKeys) state.keys.resize(total);
   } catch (const std::bad_alloc&) {

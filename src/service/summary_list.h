@@ -91,6 +91,8 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append);
 // The published list; rows count from 1.
 std::size_t SummaryCount();
 std::string SummaryEntryText(std::size_t row);
+// The same text into a string the caller keeps (and reuses from row to row).
+void SummaryEntryTextInto(std::size_t row, std::string* text);
 TimeValue SummaryEntryStart(std::size_t row);
 std::uint32_t SummaryEntryNoteId(std::size_t row);
 std::uint16_t SummaryEntryFlags(std::size_t row);

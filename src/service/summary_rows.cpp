@@ -14,12 +14,11 @@ namespace {
 
 // The entry of a row, copied inside the critical section so that a new list published
 // meanwhile never pairs with an old count.
-bool CopyRow(std::size_t row, SummaryEntry* entry, bool* markerColumn) {
+bool CopyRow(std::size_t row, SummaryEntry* entry) {
   CritSecLock lock;
   const auto& state = State();
   if (row < 1 || row > state.published.size()) return false;
   *entry = state.published[row - 1];
-  if (markerColumn != nullptr) *markerColumn = state.conflicts > 0 || state.handled > 0;
   return true;
 }
 
@@ -35,34 +34,40 @@ int SummaryConflictCount() {
   return State().conflicts;
 }
 
-std::string SummaryEntryText(std::size_t row) {
-  SummaryEntry entry;
-  bool markerColumn = false;
-  if (!CopyRow(row, &entry, &markerColumn)) return {};
-  std::string text;
-  if (markerColumn) {
-    if (entry.flags & kEntryReturned) text = "~\x1F ";
-    else if (entry.flags & kEntryAccepted) text = "~\x1E ";
-    else if (entry.flags & kEntryConflict) text = "~* ";
-    else text = "  ";
+void SummaryEntryTextInto(std::size_t row, std::string* text) {
+  text->clear();
+  CritSecLock lock;
+  const auto& state = State();
+  if (row < 1 || row > state.published.size()) return;
+  const SummaryEntry& entry = state.published[row - 1];
+  if (state.conflicts > 0 || state.handled > 0) {
+    if (entry.flags & kEntryReturned) text->append("~\x1F ");
+    else if (entry.flags & kEntryAccepted) text->append("~\x1E ");
+    else if (entry.flags & kEntryConflict) text->append("~* ");
+    else text->append("  ");
   }
-  text.append(entry.line, strnlen(entry.line, sizeof entry.line));
+  text->append(entry.line, strnlen(entry.line, sizeof entry.line));
+}
+
+std::string SummaryEntryText(std::size_t row) {
+  std::string text;
+  SummaryEntryTextInto(row, &text);
   return text;
 }
 
 TimeValue SummaryEntryStart(std::size_t row) {
   SummaryEntry entry;
-  return CopyRow(row, &entry, nullptr) ? entry.startTime : 0;
+  return CopyRow(row, &entry) ? entry.startTime : 0;
 }
 
 std::uint32_t SummaryEntryNoteId(std::size_t row) {
   SummaryEntry entry;
-  return CopyRow(row, &entry, nullptr) ? entry.noteId : 0;
+  return CopyRow(row, &entry) ? entry.noteId : 0;
 }
 
 std::uint16_t SummaryEntryFlags(std::size_t row) {
   SummaryEntry entry;
-  return CopyRow(row, &entry, nullptr) ? entry.flags : 0;
+  return CopyRow(row, &entry) ? entry.flags : 0;
 }
 
 std::optional<std::size_t> SplitTimePrefix(std::string_view text) {
