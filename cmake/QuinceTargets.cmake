@@ -17,6 +17,11 @@ function(quince_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  if(NOT QUINCE_SANITIZE)
+    # The programs start for every page and command; with the C++ runtime linked in they
+    # have no shared library of it to load and bind first (about half a millisecond).
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # quince_test(FOLDER SOURCES... [DEPENDS libs...])

@@ -25,6 +25,22 @@ void Emit(std::string_view text) {
 
 void EmitNumber(int value) { Emit(std::to_string(value)); }
 
+constexpr std::string_view kBeginRow = "<TR>\n";
+constexpr std::string_view kEndRow = "\n";
+
+// A cell as the text before its content, the content and the text after it. An empty
+// cell is written without a line end.
+struct CellPieces {
+  std::string_view before;
+  std::string_view text;
+  std::string_view after;
+};
+
+CellPieces CellOf(std::string_view text, CellAlign align) {
+  if (text.empty()) return {"<TD>  ", {}, {}};
+  return {align == CellAlign::Centre ? "<TD ALIGN=CENTER>" : "<TD>", text, "\n"};
+}
+
 }  // namespace
 
 void HtmlBeginPage(std::string_view title, std::string_view background,
@@ -84,9 +100,13 @@ void HtmlBeginTable(int border, int width) {
 
 void HtmlEndTable() { Emit("</TABLE>\n"); }
 
-void HtmlBeginRow() { Emit("<TR>\n"); }
+void HtmlBeginRow() { Emit(kBeginRow); }
 
-void HtmlEndRow() { Emit("\n"); }
+void HtmlEndRow() { Emit(kEndRow); }
+
+void AppendHtmlBeginRow(std::string* out) { out->append(kBeginRow); }
+
+void AppendHtmlEndRow(std::string* out) { out->append(kEndRow); }
 
 void HtmlHeaderCell(std::string_view text) {
   Emit("<TH>");
@@ -103,13 +123,17 @@ void HtmlSpanHeaderCell(std::string_view text, int colspan) {
 }
 
 void HtmlCell(std::string_view text, CellAlign align) {
-  if (text.empty()) {
-    Emit("<TD>  ");
-    return;
-  }
-  Emit(align == CellAlign::Centre ? "<TD ALIGN=CENTER>" : "<TD>");
-  Emit(text);
-  Emit("\n");
+  const CellPieces cell = CellOf(text, align);
+  Emit(cell.before);
+  if (!cell.text.empty()) Emit(cell.text);
+  if (!cell.after.empty()) Emit(cell.after);
+}
+
+void AppendHtmlCell(std::string* out, std::string_view text, CellAlign align) {
+  const CellPieces cell = CellOf(text, align);
+  out->append(cell.before);
+  out->append(cell.text);
+  out->append(cell.after);
 }
 
 void HtmlCaptionRow(std::string_view text, int colspan, int alignment) {

@@ -33,6 +33,12 @@ void HtmlSpanHeaderCell(std::string_view text, int colspan);
 void HtmlCell(std::string_view text, CellAlign align);
 void HtmlCaptionRow(std::string_view text, int colspan, int alignment);
 
+// The same row and cell text appended to a string, for a caller that writes a long table
+// a row at a time.
+void AppendHtmlBeginRow(std::string* out);
+void AppendHtmlEndRow(std::string* out);
+void AppendHtmlCell(std::string* out, std::string_view text, CellAlign align);
+
 // The head of every generated page, from the colours of the parameter string, the title
 // (or the default title when none is given) and the icon directory's background image.
 void HtmlStandardHead(std::string_view params, std::optional<std::string_view> title);

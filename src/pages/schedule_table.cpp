@@ -74,16 +74,60 @@ void ReadMarkers(Entry* entry) {
   }
   // Every marker counts wherever it stands in the field; within a group the one checked
   // last wins, whatever the order of the characters.
-  bool seen[256] = {};
-  for (char c : f) seen[static_cast<unsigned char>(c)] = true;
-  static constexpr std::pair<unsigned char, Status> kStatusMarkers[] = {
-      {251, Status::Completed}, {14, Status::AlarmSet},  {'!', Status::Deferred},
-      {'?', Status::Tentative}, {'Z', Status::Snoozing}, {'x', Status::Cancelled}};
+  enum : unsigned {
+    kDone = 1u << 0,
+    kAlarm = 1u << 1,
+    kDefer = 1u << 2,
+    kTentative = 1u << 3,
+    kSnooze = 1u << 4,
+    kCancel = 1u << 5,
+    kFirst = 1u << 6,
+    kFuture = 1u << 7,
+    kMemo = 1u << 8,
+  };
+  unsigned seen = 0;
+  for (char c : f) {
+    switch (static_cast<unsigned char>(c)) {
+      case 251:
+        seen |= kDone;
+        break;
+      case 14:
+        seen |= kAlarm;
+        break;
+      case '!':
+        seen |= kDefer;
+        break;
+      case '?':
+        seen |= kTentative;
+        break;
+      case 'Z':
+        seen |= kSnooze;
+        break;
+      case 'x':
+        seen |= kCancel;
+        break;
+      case 254:
+        seen |= kFirst;
+        break;
+      case 8:
+        seen |= kFuture;
+        break;
+      case 20:
+        seen |= kMemo;
+        break;
+      default:
+        break;
+    }
+  }
+  static constexpr std::pair<unsigned, Status> kStatusMarkers[] = {
+      {kDone, Status::Completed},      {kAlarm, Status::AlarmSet},
+      {kDefer, Status::Deferred},      {kTentative, Status::Tentative},
+      {kSnooze, Status::Snoozing},     {kCancel, Status::Cancelled}};
   for (const auto& [marker, status] : kStatusMarkers)
-    if (seen[marker]) entry->status = status;
-  if (seen[254]) entry->repetition = Repetition::First;
-  if (seen[8]) entry->repetition = Repetition::Future;
-  entry->memo = seen[20];
+    if (seen & marker) entry->status = status;
+  if (seen & kFirst) entry->repetition = Repetition::First;
+  if (seen & kFuture) entry->repetition = Repetition::Future;
+  entry->memo = (seen & kMemo) != 0;
 }
 
 Entry SplitEntry(std::string_view text) {
@@ -194,12 +238,13 @@ void AppendTypeCell(const FixedCells& cells, std::string* out, std::string_view 
 }
 
 // The description cells: one, or two in the phone book's Address column.
-void DescriptionCells(std::string_view description, bool addressColumn, std::string* cell) {
-  auto emit = [cell](std::string_view text, bool converted) {
+void DescriptionCells(std::string_view description, bool addressColumn, std::string* cell,
+                      std::string* row) {
+  auto emit = [cell, row](std::string_view text, bool converted) {
     cell->clear();
     if (converted) AppendDescription(cell, text);
     else AppendEscapedHtml(cell, text);
-    HtmlCell(*cell, CellAlign::Default);
+    AppendHtmlCell(row, *cell, CellAlign::Default);
   };
   if (!addressColumn) {
     emit(description, true);
@@ -335,73 +380,79 @@ void RenderSummaryTable() {
   std::string remembered;
   std::string text;
   std::string cell;
+  std::string rowText;  // a whole row goes to the page at once
   for (std::size_t row = 1; row <= rows; ++row) {
     EntryText(row, &text);
     const Entry entry = SplitEntry(text);
     const TimeAndDate start = SplitField(entry.start);
     const TimeAndDate end = SplitField(entry.end);
-    HtmlBeginRow();
+    rowText.clear();
+    AppendHtmlBeginRow(&rowText);
     for (std::size_t i = 0; i < kOrderSize; ++i) {
       if (!shown[i]) continue;
       cell.clear();
       switch (kOrder[i]) {
         case kwStartDate:
           if (!start.date || *start.date == remembered) {
-            HtmlCell("", CellAlign::Default);
+            AppendHtmlCell(&rowText, "", CellAlign::Default);
           } else if (boldDates) {
             cell.append("<B>");
             AppendEscapedHtml(&cell, *start.date);
             cell.append("</B>");
-            HtmlCell(cell, CellAlign::Default);
+            AppendHtmlCell(&rowText, cell, CellAlign::Default);
           } else {
             AppendEscapedHtml(&cell, *start.date);
-            HtmlCell(cell, CellAlign::Default);
+            AppendHtmlCell(&rowText, cell, CellAlign::Default);
             remembered = start.date->substr(0, kRememberedDateSize - 1);
           }
           break;
         case kwStart:
           AppendEscapedHtml(&cell, start.time);
-          HtmlCell(cell, CellAlign::Centre);
+          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
           break;
         case kwEndDate:
           AppendEscapedHtml(&cell, end.date.value_or(""));
-          HtmlCell(cell, CellAlign::Default);
+          AppendHtmlCell(&rowText, cell, CellAlign::Default);
           break;
         case kwEnd: {
           std::string_view time = end.time;
           while (!time.empty() && time.back() == ' ') time.remove_suffix(1);
           AppendEscapedHtml(&cell, time);
-          HtmlCell(cell, CellAlign::Default);
+          AppendHtmlCell(&rowText, cell, CellAlign::Default);
           break;
         }
         case kwStatusColumn:
-          HtmlCell(fixed.status[static_cast<int>(entry.status)], CellAlign::Centre);
+          AppendHtmlCell(&rowText, fixed.status[static_cast<int>(entry.status)],
+                         CellAlign::Centre);
           break;
         case kwRepeat:
-          HtmlCell(entry.repetition == Repetition::First    ? fixed.first
-                   : entry.repetition == Repetition::Future ? fixed.future
-                                                            : std::string_view(),
-                   CellAlign::Centre);
+          AppendHtmlCell(&rowText,
+                         entry.repetition == Repetition::First    ? fixed.first
+                         : entry.repetition == Repetition::Future ? fixed.future
+                                                                  : std::string_view(),
+                         CellAlign::Centre);
           break;
         case kwMemoColumn:
-          HtmlCell(entry.memo ? fixed.memo : std::string_view(), CellAlign::Centre);
+          AppendHtmlCell(&rowText, entry.memo ? fixed.memo : std::string_view(),
+                         CellAlign::Centre);
           break;
         case kwPriority:
           AppendEscapedHtml(&cell, entry.priority.value_or(""));
-          HtmlCell(cell, CellAlign::Centre);
+          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
           break;
         case kwTypeColumn:
           AppendTypeCell(fixed, &cell, entry.type);
-          HtmlCell(cell, CellAlign::Centre);
+          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
           break;
         case kwDescription:
-          DescriptionCells(entry.description, addressColumn, &cell);
+          DescriptionCells(entry.description, addressColumn, &cell, &rowText);
           break;
         default:
           break;
       }
     }
-    HtmlEndRow();
+    AppendHtmlEndRow(&rowText);
+    HtmlText(rowText);
   }
   if (entries > 0) HtmlEndTable();
   WriteFooter(columns, icons);

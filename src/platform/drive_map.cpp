@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -65,19 +69,84 @@ std::string BackslashForm(std::string rest) {
   return rest;
 }
 
+// The drives as DriveOfHost compares paths with them: the canonical root of every letter
+// A..Y that is a drive now, empty for the others. Working it out looks at every letter and
+// follows the links of every root, and a program asks for its current drive many times,
+// so the table is kept until something it was made from changes: the home, the
+// modification time of the drives directory (a drive made or taken away there changes
+// it), a QUINCE_DRIVE_ setting, or whether a directory such a setting names is there.
+// File times move in coarse steps, so a change within the same step as the one before
+// would leave the time as it was: a table made while the drives directory's time is
+// recent is not kept.
+struct DriveSources {
+  std::string home;
+  bool drivesFound = false;
+  struct timespec drivesChanged {};
+  std::array<std::optional<std::string>, 25> settings;
+  std::array<bool, 25> settingFound{};
+
+  bool operator==(const DriveSources& other) const {
+    return home == other.home && drivesFound == other.drivesFound &&
+           drivesChanged.tv_sec == other.drivesChanged.tv_sec &&
+           drivesChanged.tv_nsec == other.drivesChanged.tv_nsec && settings == other.settings &&
+           settingFound == other.settingFound;
+  }
+};
+
+constexpr std::time_t kSettledSeconds = 2;
+
+struct DriveTable {
+  std::mutex lock;
+  bool valid = false;
+  DriveSources sources;
+  std::array<std::string, 25> roots;
+};
+DriveTable g_driveTable;
+
+DriveSources CurrentDriveSources() {
+  DriveSources sources;
+  sources.home = QuinceHome().string();
+  struct stat info {};
+  const std::string drives = sources.home + "/drives";
+  if (stat(drives.c_str(), &info) == 0) {
+    sources.drivesFound = true;
+    sources.drivesChanged = info.st_mtim;
+  }
+  for (int i = 0; i < 25; ++i) {
+    const std::string variable = std::string("QUINCE_DRIVE_") + static_cast<char>('A' + i);
+    if (const char* mapped = std::getenv(variable.c_str())) {
+      sources.settings[i] = mapped;
+      sources.settingFound[i] = *mapped != '\0' && IsDirectory(mapped);
+    }
+  }
+  return sources;
+}
+
 // The drive holding a canonical host path: the letter whose directory is the longest
 // prefix of it, Z: when none. Only drives that already exist are considered.
 char DriveOfHost(const std::string& host, std::string* rest) {
+  DriveSources sources = CurrentDriveSources();
+  std::lock_guard<std::mutex> hold(g_driveTable.lock);
+  if (!g_driveTable.valid || !(g_driveTable.sources == sources)) {
+    for (int i = 0; i < 25; ++i) {
+      fs::path root;
+      g_driveTable.roots[i].clear();
+      if (DriveRoot(static_cast<char>('A' + i), &root, DriveUse::kLookOnly) == os2::NO_ERROR)
+        g_driveTable.roots[i] = CanonicalForm(root).string();
+    }
+    const bool settled =
+        !sources.drivesFound || sources.drivesChanged.tv_sec + kSettledSeconds < std::time(nullptr);
+    g_driveTable.sources = std::move(sources);
+    g_driveTable.valid = settled;
+  }
   char best = 'Z';
   std::size_t bestLength = 0;
   *rest = host.size() > 1 ? host.substr(1) : std::string();
-  for (char letter = 'A'; letter < 'Z'; ++letter) {
-    fs::path root;
-    if (DriveRoot(letter, &root, DriveUse::kLookOnly) != os2::NO_ERROR) continue;
-    const std::string rootText = CanonicalForm(root).string();
+  for (int i = 0; i < 25; ++i) {
+    const std::string& rootText = g_driveTable.roots[i];
     std::string below;
-    if (rootText.size() > bestLength && PathBelow(host, rootText, &below)) {
-      best = letter;
+    if (!rootText.empty() && rootText.size() > bestLength && PathBelow(host, rootText, &below)) {
+      best = static_cast<char>('A' + i);
       bestLength = rootText.size();
       *rest = below;
     }
@@ -155,8 +224,9 @@ int CurrentDriveAndDirectory(char* drive, std::string* directory) {
   std::error_code error;
   const fs::path cwd = fs::current_path(error);
   if (error) return os2::Os2CodeFromErrno(error.value());
+  // The working directory as the system gives it is already free of links.
   std::string rest;
-  *drive = DriveOfHost(CanonicalForm(cwd).string(), &rest);
+  *drive = DriveOfHost(cwd.lexically_normal().string(), &rest);
   *directory = BackslashForm(rest);
   return os2::NO_ERROR;
 }

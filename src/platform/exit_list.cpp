@@ -6,6 +6,7 @@
 #include "platform/exit_list.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ void OnSignal(int signal) {
 }
 
 void WatchSignals(int readEnd) {
+  pthread_setname_np(pthread_self(), "signal watch");
   unsigned char number = 0;
   for (;;) {
     const ssize_t got = read(readEnd, &number, 1);

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -156,6 +157,7 @@ void Queue::Inbox::TakeArrived(int fd) {
 }
 
 void Queue::Inbox::Drain(int fd) {
+  pthread_setname_np(pthread_self(), "queue inbox");
   for (;;) {
     {
       std::unique_lock<std::mutex> hold(lock);

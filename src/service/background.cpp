@@ -1,6 +1,8 @@
 // The background request thread.
 #include "service/background.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -83,6 +85,7 @@ void DispatchRequest(ServiceMessage* message) {
 }
 
 void RunBackgroundLoop(int pauseMs) {
+  pthread_setname_np(pthread_self(), "background");
   LogLine("Background startup!\n", 0);
   int errors = 0;
   for (;;) {

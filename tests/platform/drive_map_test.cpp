@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -166,6 +167,33 @@ TEST(DriveMap, CurrentDriveFollowsTheWorkingDirectory) {
   ASSERT_EQ(CurrentDriveAndDirectory(&drive, &directory), 0);
   EXPECT_EQ(drive, 'Z');
   EXPECT_EQ(directory, "");
+}
+
+// The drives are looked up once and kept; a drive made or taken away afterwards, in the
+// drives directory or by a setting, is still seen at the next question.
+TEST(DriveMap, DrivesMadeOrTakenAwayLaterAreSeen) {
+  TestHome home;
+  const fs::path c = home.Drive('c');
+  const fs::path inside = home.path() / "drives" / "e" / "WORK";
+  EXPECT_EQ(Os2PathOfHost(c / "A"), "C:\\A");
+  EXPECT_EQ(Os2PathOfHost(inside).substr(0, 3), "Z:\\");
+  fs::create_directories(inside);
+  EXPECT_EQ(Os2PathOfHost(inside), "E:\\WORK");
+  fs::remove_all(home.path() / "drives" / "e");
+  EXPECT_EQ(Os2PathOfHost(inside).substr(0, 3), "Z:\\");
+  // The same with a drives directory last changed long ago, whose table is kept.
+  fs::last_write_time(home.path() / "drives",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(Os2PathOfHost(inside).substr(0, 3), "Z:\\");
+  fs::create_directories(inside);
+  EXPECT_EQ(Os2PathOfHost(inside), "E:\\WORK");
+
+  const fs::path elsewhere = home.path() / "elsewhere";
+  fs::create_directories(elsewhere / "SUB");
+  ScopedEnv mapped("QUINCE_DRIVE_M", elsewhere.string());
+  EXPECT_EQ(Os2PathOfHost(elsewhere / "SUB"), "M:\\SUB");
+  fs::remove_all(elsewhere);
+  EXPECT_EQ(Os2PathOfHost(elsewhere / "SUB").substr(0, 3), "Z:\\");
 }
 
 TEST(HostError, ErrnoBecomesThePlatformCode) {
