@@ -24,6 +24,23 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0;
 
 // Writes every byte of the source descriptor to the target descriptor.
 int CopyBytes(int from, int to) {
+  // The kernel copies by itself where it can (and shares the blocks where the file
+  // system allows). Where it cannot, or finds nothing to copy at once (files of the
+  // system's own file systems give a size of 0 and read otherwise), the bytes go through
+  // here.
+  for (bool first = true;; first = false) {
+    const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (copied > 0) continue;
+    if (copied == 0) {
+      if (first) break;
+      return NO_ERROR;
+    }
+    if (errno == EINTR) continue;
+    if (!first || (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+                   errno != EBADF))
+      return Os2CodeFromErrno(errno);
+    break;
+  }
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = read(from, buffer, sizeof buffer);

@@ -185,6 +185,19 @@ TEST_F(Files, CopyReplacesOnlyWhenAsked) {
   EXPECT_EQ(entries, 3);
 }
 
+// A large file arrives whole, and so does a file of the system's own that reports a
+// size of 0 and gives its bytes only to reading.
+TEST_F(Files, CopyTakesEveryByteOfLargeAndSystemFiles) {
+  std::string large(300 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
+  WriteFileBytes(c_ / "LARGE.HTM", large);
+  ASSERT_EQ(DosCopy("C:\\LARGE.HTM", "C:\\COPY.HTM", DCPY_EXISTING), 0);
+  EXPECT_EQ(ReadFileBytes(c_ / "COPY.HTM"), large);
+
+  ASSERT_EQ(DosCopy("Z:\\proc\\self\\status", "C:\\STATUS.TXT", DCPY_EXISTING), 0);
+  EXPECT_NE(ReadFileBytes(c_ / "STATUS.TXT").find("Pid:"), std::string::npos);
+}
+
 TEST_F(Files, CopyAndReadOnlyAttribute) {
   WriteFileBytes(c_ / "MEDIUM.TXT", "from a write-protected medium");
   MakeReadOnly(c_ / "MEDIUM.TXT");
