@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "service/background.h"
 #include "service/buffer_layout.h"
 #include "service/connection.h"
+#include "service/typed_item.h"
 #include "timetext/client_context.h"
 
 namespace quince::testing {
@@ -25,6 +27,22 @@ void PageTest::SetUp() {
   SetIconDirectory(".\\GRAPHICS");
   service_ = std::make_unique<ScriptedService>([this](ScriptedService& s, ServiceMessage& m) {
     if (m.id == 6) s.Answer(m.pid, 6, MakeBuffer(kMaxServiceBuffer));
+    if (m.id == 36) {
+      TypedItem item;
+      std::memcpy(&item, m.buffer.data() + RecordOffset(0), sizeof item);
+      std::uint32_t found = 0;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (std::uint32_t id : groups_)
+          if (item.type == kItemGroup && id >= item.id && (found == 0 || id < found)) found = id;
+      }
+      item.id = found;
+      std::snprintf(item.text, sizeof item.text, "Group %u", found);
+      std::memcpy(m.buffer.data() + RecordOffset(0), &item, sizeof item);
+      m.buffer.SetU16(kBufferRecordCount, found != 0 ? 1 : 0);
+      s.Answer(m.pid, 36, std::move(m.buffer));
+      return;
+    }
     if (m.id != 27) return;
     std::vector<NoteRecord> notes;
     {
@@ -58,6 +76,11 @@ void PageTest::TearDown() {
 void PageTest::SetNotes(std::vector<NoteRecord> notes) {
   std::lock_guard<std::mutex> hold(lock_);
   notes_ = std::move(notes);
+}
+
+void PageTest::SetGroups(std::vector<std::uint32_t> ids) {
+  std::lock_guard<std::mutex> hold(lock_);
+  groups_ = std::move(ids);
 }
 
 std::vector<NoteRecord> PageTest::Models() {

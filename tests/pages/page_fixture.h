@@ -26,6 +26,8 @@ class PageTest : public ServiceClientTest {
   void SetNotes(std::vector<NoteRecord> notes);
   // The models the service was sent, oldest first.
   std::vector<NoteRecord> Models();
+  // The ids of the groups the service knows; a lookup finds the first one from its id on.
+  void SetGroups(std::vector<std::uint32_t> ids);
 
   // A note of type at start..end (unit minutes) with the what text.
   static NoteRecord Note(std::uint32_t id, std::int16_t type, TimeValue start, TimeValue end,
@@ -42,6 +44,7 @@ class PageTest : public ServiceClientTest {
   std::mutex lock_;
   std::vector<NoteRecord> notes_;
   std::vector<NoteRecord> models_;
+  std::vector<std::uint32_t> groups_;
 };
 
 }  // namespace quince::testing

@@ -38,7 +38,8 @@ class PodTest : public PageTest {
     PageTest::TearDown();
   }
   // A pod holding a weekly schedule saved in 2020, relative to today.
-  void WritePod(std::int32_t version = 250, std::uint32_t modelSize = sizeof(NoteRecord)) {
+  void WritePod(std::int32_t version = 250, std::uint32_t modelSize = sizeof(NoteRecord),
+                std::uint32_t groupId = 0) {
     ASSERT_EQ(OpenProfile(0, path_.c_str()), 0);
     const std::int32_t podVersion[2] = {0, 1};
     WriteProfileInts(kPodApplication, "PodVersion", 2, podVersion);
@@ -53,6 +54,7 @@ class PodTest : public PageTest {
     model.startTime = Local(2020, 3, 1);
     model.endTime = Local(2020, 3, 8) - 1;
     model.duration = model.endTime - model.startTime;
+    model.groupId = groupId;
     std::vector<char> bytes(modelSize, 0);
     std::memcpy(bytes.data(), &model, std::min<std::size_t>(modelSize, sizeof model));
     WriteProfileData(kPodViewApplication, "ViewModel", modelSize, bytes.data());
@@ -88,6 +90,29 @@ TEST_F(PodTest, RelativeWeekGolden) {
   EXPECT_EQ(Value(models[0].endTime), Local(2026, 12, 20) - 1);
   EXPECT_EQ(ViewListCount(), 2);
   EXPECT_EQ(ViewListPersonName(43), "Bo Park");
+}
+
+// The group of a saved view is looked up from its id on: a group that is still there
+// stays; one that was removed gives way to the next group the service knows, asked for in
+// a second model; with no group left the view shows every group.
+TEST_F(PodTest, GroupOfTheSavedViewIsLookedUp) {
+  const struct {
+    std::uint32_t saved;
+    std::vector<std::uint32_t> known;
+    std::vector<std::uint32_t> asked;  // the groupId of each model sent, in order
+  } cases[] = {{0, {9}, {0}}, {9, {9}, {9}}, {7, {3, 9, 12}, {7, 9}}, {7, {3}, {0}}};
+  std::size_t before = 0;
+  for (const auto& c : cases) {
+    SetGroups(c.known);
+    WritePod(250, sizeof(NoteRecord), c.saved);
+    SetSummarySource({OneEntry, DentistLine});
+    EXPECT_NE(Generate(PodRequest()).find("Dentist"), std::string::npos) << c.saved;
+    const std::vector<NoteRecord> models = Models();
+    std::vector<std::uint32_t> asked;
+    for (std::size_t i = before; i < models.size(); ++i) asked.push_back(models[i].groupId);
+    before = models.size();
+    EXPECT_EQ(asked, c.asked) << "saved group " << c.saved;
+  }
 }
 
 TEST_F(PodTest, VersionsAndModelSizeThatAreRefused) {
