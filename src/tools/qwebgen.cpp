@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
   if (options.output) SetFieldText(request.outputPath, *options.output);
   else DefaultOutputPath(&request);
 
-  scratch.temporaryPage = TemporaryPagePath();
+  scratch.temporaryPage = ReserveTemporaryPage();
   if (GeneratePage(scratch.temporaryPage, request) != 0 || LastPageFailed()) {
     std::fprintf(stderr, "qwebgen: the page could not be written to %s\n",
                  scratch.temporaryPage.c_str());

@@ -1,13 +1,19 @@
 // Page file names and saving.
 #include "viewer/output_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "common/directory_ops.h"
 #include "dialogs/options.h"
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/path_resolve.h"
 
 namespace quince {
 namespace {
@@ -20,10 +26,28 @@ std::string HtmlDirectory() {
 
 }  // namespace
 
-std::string TemporaryPagePath() {
+std::string TemporaryPagePath() { return TemporaryPagePathAt(ClockNow() & 0xFFFF); }
+
+std::string TemporaryPagePathAt(unsigned number) {
   char name[16];
-  std::snprintf(name, sizeof name, "QWEB%4.4x.HTM", static_cast<unsigned>(ClockNow() & 0xFFFF));
+  std::snprintf(name, sizeof name, "QWEB%4.4x.HTM", number & 0xFFFF);
   return (HtmlDirectory() + name).substr(0, kRequestPathSize - 1);
+}
+
+std::string ReserveTemporaryPage() {
+  const unsigned first = ClockNow() & 0xFFFF;
+  for (unsigned step = 0; step <= 0xFFFF; ++step) {
+    const std::string path = TemporaryPagePathAt(first + step);
+    std::filesystem::path host;
+    if (ResolvePath(path, &host) != 0) return path;  // the page's own open reports it
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return path;
+  }
+  return TemporaryPagePathAt(first);
 }
 
 void DefaultOutputPath(ViewRequest* request) {

@@ -11,6 +11,12 @@ namespace quince {
 // The default HTML directory, a backslash when needed, and "QWEB%4.4x.HTM" with the low
 // 16 bits of the current time.
 std::string TemporaryPagePath();
+// The same name for another number (its low 16 bits).
+std::string TemporaryPagePathAt(unsigned number);
+// A temporary page that no other program is writing: the clock's name, or the next one
+// that is free when another program (a second qwebgen of the same second) holds it. The
+// file is made, empty, so that the name stays taken until the page is written.
+std::string ReserveTemporaryPage();
 
 // Writes the default output path of the request's view type into its outputPath.
 void DefaultOutputPath(ViewRequest* request);

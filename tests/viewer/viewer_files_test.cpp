@@ -49,6 +49,11 @@ TEST_F(ViewerFilesTest, Names) {
     DefaultOutputPath(&request);
     EXPECT_EQ(std::string(request.outputPath), std::string("C:\\QUINCE\\HTML\\") + names[type]);
   }
+  // Two programs of the same second each get a page of their own.
+  std::filesystem::create_directories(dir_ / "HTML");
+  EXPECT_EQ(ReserveTemporaryPage(), "C:\\QUINCE\\HTML\\QWEB4500.HTM");
+  EXPECT_EQ(ReserveTemporaryPage(), "C:\\QUINCE\\HTML\\QWEB4501.HTM");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "HTML" / "QWEB4500.HTM"));
   SetFieldText(CurrentUserOptions().defaultDir, "C:\\");
   ViewRequest request;
   DefaultOutputPath(&request);
