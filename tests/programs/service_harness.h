@@ -22,6 +22,7 @@ class ServiceWorld {
  public:
   ServiceWorld();
   const std::filesystem::path& Database() const { return database_; }
+  const TestHome& Home() const { return home_; }
   ProgramRun Kexnote(std::vector<std::string> args) const;
 
  private:

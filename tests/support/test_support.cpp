@@ -66,10 +66,13 @@ std::filesystem::path TestHome::Drive(char letter) const {
   return root;
 }
 
-std::filesystem::path SharedTestData() {
+std::filesystem::path SourceTree() {
   const char* source = std::getenv("QUINCE_SOURCE");
-  if (source == nullptr) source = QUINCE_SOURCE_DIR;
-  const std::filesystem::path data = std::filesystem::path(source) / ".." / "shared" / "testdata";
+  return std::filesystem::path(source != nullptr ? source : QUINCE_SOURCE_DIR);
+}
+
+std::filesystem::path SharedTestData() {
+  const std::filesystem::path data = SourceTree() / ".." / "shared" / "testdata";
   std::error_code error;
   if (!std::filesystem::is_directory(data, error)) return {};
   return std::filesystem::canonical(data, error);

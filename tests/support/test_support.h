@@ -54,6 +54,9 @@ class TestHome {
   std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
+// The project's source tree (QUINCE_SOURCE when set).
+std::filesystem::path SourceTree();
+
 // The shared folder of test files nobody here wrote (shared/testdata beside the source
 // tree, or beside QUINCE_SOURCE), or an empty path when this checkout has none.
 std::filesystem::path SharedTestData();
