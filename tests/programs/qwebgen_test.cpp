@@ -50,14 +50,13 @@ TEST(QwebgenTest, NoServiceToReach) {
   EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
 }
 
-// The cells of every table row of a page as Python's HTML parser reads them: each row a
-// list of "TD text" or "TH text"; the last entry holds the page's tags ("TAGS a b ...").
+// The cells of every table row of a page as Python's HTML parser reads them, each row a
+// list of "TD text" or "TH text"; the names of every start tag of the page go to tags.
 std::vector<std::vector<std::string>> ParsedRows(const std::filesystem::path& page,
                                                  std::string* tags) {
   std::vector<std::vector<std::string>> rows;
-  const ProgramRun run =
-      RunProgram("/usr/bin/python3", {(testing::SourceTree() / "tests/programs/page_cells.py").string(),
-                                      page.string()});
+  const std::filesystem::path script = testing::SourceTree() / "tests/programs/page_cells.py";
+  const ProgramRun run = RunProgram("/usr/bin/python3", {script.string(), page.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
   std::string line;
