@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,21 +155,30 @@ int ParseArgs(int argc, char** argv, Options* o) {
   return 0;
 }
 
-// Reads a period text as the view dialog does and writes it back in its own form.
-bool ReadPeriodText(const std::string& text, char (&field)[kRequestTextSize], TimeValue* time,
+// The view dialog's unit of each view type: day, week, month, to-do, phone book, custom,
+// period.
+constexpr TimeUnit kViewUnits[] = {6, 7, 8, 6, 0, 6, 6};
+// What the dialog's OK reads of the start field, and the form it writes both texts back in.
+constexpr std::size_t kStartTextLimit = 31;
+constexpr std::size_t kEndTextLimit = 60;
+constexpr std::uint16_t kWrittenBackFormat = 0x6015;
+constexpr std::uint16_t kInferAmPm = 0x0004;
+
+// Reads a period text as the view dialog's OK does, against the reference and with the
+// default unit and flags given, and writes it back into the field in the dialog's form.
+// A text that does not read is refused with the parser's message (the dialog would go on
+// with the parser's defaults; a script is better told).
+bool ReadPeriodText(std::string text, std::size_t limit, TimeValue reference, TimeUnit defaultUnit,
+                    std::uint16_t flags, char (&field)[kRequestTextSize], TimeValue* time,
                     TimeUnit* unit) {
-  const std::uint16_t format = CurrentContext().timeFormat;
+  if (text.size() > limit) text.resize(limit);
   FieldMessage message;
-  TimeValue start = 0, end = 0;
-  TimeUnit found = 0;
-  ParseTimeText(&message, ClockNow(), kUnitDay, format, text.c_str(), &start, &end, &found);
+  ParseStartTime(&message, reference, defaultUnit, flags, text.c_str(), time, unit);
   if (message.code != kFieldOk) {
     std::fprintf(stderr, "qwebgen: \"%s\": %s\n", text.c_str(), message.text);
     return false;
   }
-  *time = start;
-  *unit = found;
-  SetFieldText(field, FormatTime(found, start, format));
+  SetFieldText(field, FormatTime(*unit, *time, kWrittenBackFormat));
   return true;
 }
 
@@ -234,12 +244,17 @@ int main(int argc, char** argv) {
       request.bgColour[k] =
           static_cast<std::uint8_t>(std::stoi(options.bgcolor->substr(2 * k, 2), nullptr, 16));
   }
-  if (options.start &&
-      !ReadPeriodText(*options.start, request.startText, &request.startTime, &request.viewUnit))
+  if (request.viewType < std::size(kViewUnits)) request.viewUnit = kViewUnits[request.viewType];
+  const std::uint16_t format = CurrentContext().timeFormat;
+  TimeUnit startUnit = request.viewUnit;
+  if (options.start && !ReadPeriodText(*options.start, kStartTextLimit, ClockNow(), kUnitDay,
+                                       format, request.startText, &request.startTime, &startUnit))
     return kExitUsage;
   if (options.end) {
     TimeUnit unit = 0;
-    if (!ReadPeriodText(*options.end, request.endText, &request.endTime, &unit)) return kExitUsage;
+    if (!ReadPeriodText(*options.end, kEndTextLimit, request.startTime, startUnit,
+                        format | kInferAmPm, request.endText, &request.endTime, &unit))
+      return kExitUsage;
   }
   if (request.endTime == request.startTime) request.endTime = 0;
   if (options.time) {
