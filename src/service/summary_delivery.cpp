@@ -193,8 +193,10 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
       state.buildingConflicts = 0;
     }
     state.withKeys = state.model.noteFlags != 0;
-    // Room for the largest list at once: a long delivery then never moves what it has.
-    if (state.building.capacity() < kMaxSummaryEntries) state.building.reserve(kMaxSummaryEntries);
+    // A delivery in several chunks gets room for the largest list at once, so that it never
+    // moves what it holds; one that comes whole takes just its own size.
+    if (chunk != 0 && state.building.capacity() < kMaxSummaryEntries)
+      state.building.reserve(kMaxSummaryEntries);
     state.building.resize(total);
     if (state.withKeys) state.keys.resize(total);
   } catch (const std::bad_alloc&) {
