@@ -4,6 +4,8 @@
 //
 // Exit status: 0 done; 1 the service cannot be reached or the page cannot be made or
 // written; 2 bad usage.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +198,9 @@ struct Scratch {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One allocation arena for every thread: the queue and background threads allocate
+  // little, and a thread's own arena costs more to set up than a short page takes to make.
+  mallopt(M_ARENA_MAX, 1);
   Options options;
   if (int code = ParseArgs(argc, argv, &options); code != 0) return code;
 
