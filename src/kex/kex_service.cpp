@@ -70,9 +70,6 @@ struct ServiceState {
   std::size_t deliveryLimit = kDefaultDeliveryLimit;
   std::uint64_t buffersGranted = 0;
   std::uint64_t buffersReturned = 0;
-  // The notes of the summary being answered. Kept between summaries so that a large list
-  // finds its room already there.
-  std::vector<NoteRecord> selected;
 };
 
 // --- writing to clients
@@ -208,49 +205,82 @@ void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::Serv
 
 // --- summaries
 
-// Sends the notes as message 30 and then 31s, chunk numbers 1, 2, ... and 0 for the last.
-void DeliverSummary(ServiceState& state, int pid, std::uint32_t sequence,
-                    const std::vector<NoteRecord>& notes) {
-  const std::size_t chunks = notes.empty() ? 1 : (notes.size() + kChunkRecords - 1) / kChunkRecords;
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    const std::size_t from = chunk * kChunkRecords;
-    const std::size_t count = std::min(kChunkRecords, notes.size() - from);
-    quince::ServiceBuffer buffer(kBufferHeaderSize + count * kRecordSize);
-    if (count > 0)
-      std::memcpy(buffer.data() + kBufferHeaderSize, &notes[from], count * kRecordSize);
-    const bool last = chunk + 1 == chunks;
-    buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(chunk + 1));
-    buffer.SetU32(kBufferSequence, sequence);
-    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(count));
-    const std::uint8_t id = chunk == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
-    if (SendToClient(state, pid, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
-      LogLine("Summary delivery broken off at chunk: %d\n", static_cast<int>(chunk));
+// Sends a summary's notes as they are selected: message 30 and then 31s, chunk numbers 1,
+// 2, ... and 0 for the last. A full chunk is held back until a further note shows that it
+// is not the last one.
+class SummaryChunks {
+ public:
+  SummaryChunks(ServiceState& state, int pid, std::uint32_t sequence)
+      : state_(state), pid_(pid), sequence_(sequence) {
+    held_.reserve(kChunkRecords);
+  }
+
+  // false once the client takes no more.
+  bool Add(const NoteRecord& note) {
+    if (broken_) return false;
+    if (held_.size() == kChunkRecords) Send(false);
+    held_.push_back(note);
+    return !broken_;
+  }
+  bool Started() const { return sent_ > 0; }
+  // Drops the notes not sent yet.
+  void Discard() { held_.clear(); }
+  // Sends what is held as the last chunk (an empty one when nothing was selected).
+  void Finish() {
+    if (!broken_) Send(true);
+  }
+
+ private:
+  void Send(bool last) {
+    quince::ServiceBuffer buffer(kBufferHeaderSize + held_.size() * kRecordSize);
+    if (!held_.empty())
+      std::memcpy(buffer.data() + kBufferHeaderSize, held_.data(), held_.size() * kRecordSize);
+    buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(sent_ + 1));
+    buffer.SetU32(kBufferSequence, sequence_);
+    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(held_.size()));
+    const std::uint8_t id = sent_ == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
+    held_.clear();
+    if (SendToClient(state_, pid_, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
+      LogLine("Summary delivery broken off at chunk: %d\n", static_cast<int>(sent_));
+      broken_ = true;
       return;
     }
+    ++sent_;
   }
-}
+
+  ServiceState& state_;
+  int pid_;
+  std::uint32_t sequence_;
+  std::vector<NoteRecord> held_;
+  std::size_t sent_ = 0;
+  bool broken_ = false;
+};
 
 void AnswerSummary(ServiceState& state, int pid, quince::ServiceBuffer buffer) {
   const std::uint32_t sequence = buffer.U32(kBufferSequence);
-  std::vector<NoteRecord>& notes = state.selected;
-  notes.clear();
-  if (buffer.size() < kBufferHeaderSize + kRecordSize) {
-    LogLine("Summary request without a template: %d\n", static_cast<int>(buffer.size()));
-  } else {
-    NoteRecord templ;
-    std::memcpy(&templ, buffer.data() + kBufferHeaderSize, sizeof templ);
+  const bool withTemplate = buffer.size() >= kBufferHeaderSize + kRecordSize;
+  NoteRecord templ;
+  if (withTemplate) std::memcpy(&templ, buffer.data() + kBufferHeaderSize, sizeof templ);
+  else LogLine("Summary request without a template: %d\n", static_cast<int>(buffer.size()));
+  buffer.Free();  // the template's buffer is the service's again
+  ++state.buffersReturned;
+
+  SummaryChunks chunks(state, pid, sequence);
+  if (withTemplate) {
     std::string problem;
-    int code = SelectSummary(state.store, templ, state.deliveryLimit, &notes, &problem);
+    const int code = VisitSummary(
+        state.store, templ, state.deliveryLimit,
+        [&chunks](const NoteRecord& note) { return chunks.Add(note); }, &problem);
     if (code != kStoreOk) {
+      // Before the first chunk went out the client gets an empty list, as it always did;
+      // after it, the list ends with what was read.
       LogLine("Summary select error: %d\n", code);
-      notes.clear();
+      if (!chunks.Started()) chunks.Discard();
     } else if (!problem.empty()) {
       LogLine(("Summary template refused (" + problem + "): %d\n").c_str(), templ.selectFlags);
     }
   }
-  buffer.Free();  // the template's buffer is the service's again
-  ++state.buffersReturned;
-  DeliverSummary(state, pid, sequence, notes);
+  chunks.Finish();
 }
 
 // --- watching the database

@@ -364,6 +364,21 @@ void BindNote(sqlite3_stmt* statement, const NoteRecord& note) {
   sqlite3_bind_blob(statement, 11, &note, sizeof note, SQLITE_STATIC);
 }
 
+// Hands the record column (column 0) of every row to visit, until visit returns false.
+int VisitRecords(sqlite3_stmt* statement, const NoteVisitor& visit) {
+  NoteRecord note;
+  for (;;) {
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) return kStoreOk;
+    if (rc != SQLITE_ROW) return kStoreError;
+    const void* bytes = sqlite3_column_blob(statement, 0);
+    const int size = sqlite3_column_bytes(statement, 0);
+    if (bytes == nullptr || size < static_cast<int>(sizeof note)) std::memset(&note, 0, sizeof note);
+    if (bytes != nullptr) std::memcpy(&note, bytes, std::min<std::size_t>(size, sizeof note));
+    if (!visit(note)) return kStoreOk;
+  }
+}
+
 // Appends the record column (column 0) of every row.
 int CollectRecords(sqlite3_stmt* statement, std::vector<NoteRecord>* out) {
   for (;;) {
@@ -443,10 +458,19 @@ int NoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 }
 
 int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out) {
+  return VisitNotesOverlapping(first, last, [out](const NoteRecord& note) {
+    out->push_back(note);
+    return true;
+  });
+}
+
+int NoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {
   if (last < first) return kStoreOk;
   const std::int64_t reach = static_cast<std::int64_t>(first) - kLongNoteSpan;
   // The long notes all start before every short one's earliest possible start, so they
-  // come first; the short ones are appended straight to the caller's list.
+  // come first. A visitor that stops during them sees no short note either.
+  bool going = true;
+  const NoteVisitor watch = [&](const NoteRecord& note) { return going = visit(note); };
   if (reach > 0) {
     sqlite3_stmt* statement = impl_->Get(kLongRange);
     if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
@@ -454,7 +478,8 @@ int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<Not
     sqlite3_bind_int64(statement, 1, first);
     sqlite3_bind_int64(statement, 2, reach);
     sqlite3_bind_int64(statement, 3, last);
-    if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+    if (VisitRecords(statement, watch) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+    if (!going) return kStoreOk;
   }
   sqlite3_stmt* statement = impl_->Get(kShortRange);
   if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
@@ -462,7 +487,7 @@ int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<Not
   sqlite3_bind_int64(statement, 1, std::max<std::int64_t>(reach, 0));
   sqlite3_bind_int64(statement, 2, last);
   sqlite3_bind_int64(statement, 3, first);
-  if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+  if (VisitRecords(statement, watch) != kStoreOk) return error_ = impl_->Message(), kStoreError;
   return kStoreOk;
 }
 

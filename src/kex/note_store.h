@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ enum StoreCode : int {
   kStoreBusy = 4,     // another writer held the database too long
 };
 
+// Takes the notes of a read one by one; false ends the read.
+using NoteVisitor = std::function<bool(const NoteRecord&)>;
+
 class NoteStore {
  public:
   NoteStore();
@@ -85,6 +89,9 @@ class NoteStore {
   // Reads: every result is ordered by start, then id.
   // Non-repeating notes overlapping first..last (a note without an end at its start).
   int NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out);
+  // The same notes handed to visit one by one as they are read; the read ends early when
+  // visit returns false.
+  int VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
   // Repeating notes that start at or before last.
   int RepeatingNotes(TimeValue last, std::vector<NoteRecord>* out);
   // Every to-do item: by start, items without a valid start last.

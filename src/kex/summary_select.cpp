@@ -87,8 +87,30 @@ void KeepAdmitted(const DatedFilter& filter, std::vector<NoteRecord>* notes) {
                notes->end());
 }
 
-int SelectDated(NoteStore& store, const NoteRecord& templ, std::size_t limit,
-                std::vector<NoteRecord>* out, std::string* problem) {
+// Hands notes on to a visitor until the limit is reached or the visitor wants no more.
+class Limited {
+ public:
+  Limited(const NoteVisitor& visit, std::size_t limit) : visit_(visit), limit_(limit) {}
+  bool operator()(const NoteRecord& note) {
+    if (given_ >= limit_) return false;
+    ++given_;
+    return visit_(note);
+  }
+
+ private:
+  const NoteVisitor& visit_;
+  std::size_t limit_;
+  std::size_t given_ = 0;
+};
+
+int VisitList(const std::vector<NoteRecord>& notes, Limited& give) {
+  for (const NoteRecord& note : notes)
+    if (!give(note)) break;
+  return kStoreOk;
+}
+
+int VisitDated(NoteStore& store, const NoteRecord& templ, std::size_t limit,
+               const NoteVisitor& visit, std::string* problem) {
   const TimeValue first = templ.startTime;
   const TimeValue last = templ.endTime;
   if (last < first) {
@@ -100,54 +122,44 @@ int SelectDated(NoteStore& store, const NoteRecord& templ, std::size_t limit,
   filter.group = templ.groupId;
   if (templ.selectFlags & kSelectByStatus) filter.status = templ.status;
   if (!ReadPersonFilter(templ, &filter.people, problem)) return kStoreOk;
+  Limited give(visit, limit);
 
   if (templ.selectFlags & kSelectOverdue) {
     std::vector<NoteRecord> notes;
     int code = store.OverdueNotes(last, &notes);
     if (code != kStoreOk) return code;
     KeepAdmitted(filter, &notes);
-    if (notes.size() > limit) notes.resize(limit);
-    out->insert(out->end(), notes.begin(), notes.end());
-    return kStoreOk;
+    return VisitList(notes, give);
   }
 
-  // The plain notes go straight to the caller's list, which may keep its room from one
-  // summary to the next.
-  const std::size_t before = out->size();
-  int code = store.NotesOverlapping(first, last, out);
-  if (code != kStoreOk) {
-    out->resize(before);
-    return code;
-  }
-  const auto plain = out->begin() + static_cast<std::ptrdiff_t>(before);
-  out->erase(std::remove_if(plain, out->end(),
-                            [&](const NoteRecord& note) { return !filter.Admits(note); }),
-             out->end());
+  // The occurrences of repeating notes are few and known first; the plain notes stream
+  // from the database in their order, and each occurrence goes out just before the first
+  // plain note that does not start before it (a plain note and an occurrence with the same
+  // start and id: the plain one first).
   std::vector<NoteRecord> repeating;
-  code = store.RepeatingNotes(last, &repeating);
-  if (code != kStoreOk) {
-    out->resize(before);
-    return code;
-  }
+  int code = store.RepeatingNotes(last, &repeating);
+  if (code != kStoreOk) return code;
   KeepAdmitted(filter, &repeating);
   std::vector<NoteRecord> occurrences;
   for (const NoteRecord& note : repeating)
     AppendOccurrences(note, first, last, limit, &occurrences);
-  if (!occurrences.empty()) {
-    std::stable_sort(occurrences.begin(), occurrences.end(), EarlierNote);
-    const std::size_t middle = out->size();
-    out->insert(out->end(), occurrences.begin(), occurrences.end());
-    // A plain note and an occurrence with the same start and id: the plain one first.
-    std::inplace_merge(out->begin() + static_cast<std::ptrdiff_t>(before),
-                       out->begin() + static_cast<std::ptrdiff_t>(middle), out->end(),
-                       EarlierNote);
-  }
-  if (out->size() - before > limit) out->resize(before + limit);
+  std::stable_sort(occurrences.begin(), occurrences.end(), EarlierNote);
+
+  std::size_t next = 0;
+  code = store.VisitNotesOverlapping(first, last, [&](const NoteRecord& note) {
+    if (!filter.Admits(note)) return true;
+    for (; next < occurrences.size() && EarlierNote(occurrences[next], note); ++next)
+      if (!give(occurrences[next])) return false;
+    return give(note);
+  });
+  if (code != kStoreOk) return code;
+  for (; next < occurrences.size(); ++next)
+    if (!give(occurrences[next])) break;
   return kStoreOk;
 }
 
-int SelectToDo(NoteStore& store, const NoteRecord& templ, std::size_t limit,
-               std::vector<NoteRecord>* out) {
+int VisitToDo(NoteStore& store, const NoteRecord& templ, std::size_t limit,
+              const NoteVisitor& visit) {
   std::vector<NoteRecord> notes;
   int code = store.ToDoItems(&notes);
   if (code != kStoreOk) return code;
@@ -157,9 +169,8 @@ int SelectToDo(NoteStore& store, const NoteRecord& templ, std::size_t limit,
     filter.status = templ.status;
     KeepAdmitted(filter, &notes);
   }
-  if (notes.size() > limit) notes.resize(limit);
-  out->insert(out->end(), notes.begin(), notes.end());
-  return kStoreOk;
+  Limited give(visit, limit);
+  return VisitList(notes, give);
 }
 
 }  // namespace
@@ -175,23 +186,36 @@ SummarySelection SelectionOf(const NoteRecord& templ) {
   return SummarySelection::kDated;
 }
 
-int SelectSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
-                  std::vector<NoteRecord>* out, std::string* problem) {
+int VisitSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
+                 const NoteVisitor& visit, std::string* problem) {
   switch (SelectionOf(templ)) {
     case SummarySelection::kToDo:
-      return SelectToDo(store, templ, limit, out);
+      return VisitToDo(store, templ, limit, visit);
     case SummarySelection::kPhoneBook: {
       std::vector<NoteRecord> notes;
       int code = store.PhoneBook(&notes);
       if (code != kStoreOk) return code;
-      if (notes.size() > limit) notes.resize(limit);
-      out->insert(out->end(), notes.begin(), notes.end());
-      return kStoreOk;
+      Limited give(visit, limit);
+      return VisitList(notes, give);
     }
     case SummarySelection::kDated:
       break;
   }
-  return SelectDated(store, templ, limit, out, problem);
+  return VisitDated(store, templ, limit, visit, problem);
+}
+
+int SelectSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
+                  std::vector<NoteRecord>* out, std::string* problem) {
+  const std::size_t before = out->size();
+  const int code = VisitSummary(
+      store, templ, limit,
+      [out](const NoteRecord& note) {
+        out->push_back(note);
+        return true;
+      },
+      problem);
+  if (code != kStoreOk) out->resize(before);
+  return code;
 }
 
 }  // namespace quince::kex

@@ -33,6 +33,12 @@ SummarySelection SelectionOf(const NoteRecord& templ);
 int SelectSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
                   std::vector<NoteRecord>* out, std::string* problem);
 
+// The same notes handed to visit one by one, in delivery order, as they are read: a dated
+// list streams from the database while it is read. visit returning false ends the
+// selection. On a store error the notes already visited stay visited.
+int VisitSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
+                 const NoteVisitor& visit, std::string* problem);
+
 // Whether a note is done with: completed or cancelled.
 bool IsFinished(const NoteRecord& note);
 

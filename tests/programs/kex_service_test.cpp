@@ -240,6 +240,33 @@ TEST(KexService, ALargeDeliveryIsCutTo9999InChunks) {
     ASSERT_LE(testing::Value(notes[i - 1].startTime), testing::Value(notes[i].startTime));
 }
 
+// A chunk holds 136 notes: a list of exactly one or two chunks ends with a full chunk 0,
+// never with an empty one; an empty list is one empty chunk 0.
+TEST(KexService, ChunksOfAListThatFillsThemExactly) {
+  ServiceWorld world;
+  const TimeValue day = LocalTime("2026-12-01T00:00:00");
+  ASSERT_TRUE(StoreAppointments(world, 273, 1000, [&](std::uint32_t i) { return day + i * 60; }));
+  ServiceProcess service;
+  ASSERT_TRUE(service.Ready());
+  RawClient client;
+  const struct {
+    TimeValue last;
+    std::size_t notes;
+    std::vector<int> chunks;
+  } cases[] = {{day + 135 * 60, 136, {0}},
+               {day + 271 * 60, 272, {1, 0}},
+               {day + 272 * 60, 273, {1, 2, 0}},
+               {day - 1, 0, {0}}};
+  std::uint32_t sequence = 100;
+  for (const auto& c : cases) {
+    std::vector<int> chunks;
+    const auto notes =
+        client.Summary(DatedTemplate(c.last < day ? day - 60 : day, c.last), &chunks, sequence++);
+    EXPECT_EQ(notes.size(), c.notes) << c.notes;
+    EXPECT_EQ(chunks, c.chunks) << c.notes;
+  }
+}
+
 TEST(KexService, ChangesOfTheDatabaseArePushed) {
   ServiceWorld world;
   ServiceProcess service;
