@@ -12,14 +12,15 @@ function(quince_library name)
   endif()
 endfunction()
 
-# quince_program(NAME SOURCES... [DEPENDS libs...]): an executable in build/bin.
+# quince_program(NAME [STATIC_RUNTIME] SOURCES... [DEPENDS libs...]): an executable in
+# build/bin. STATIC_RUNTIME links the C++ runtime in: a program that starts for every page
+# then has no shared library of it to load and bind first (about half a millisecond). Only
+# for programs that load no C++ library of their own, which would bring a second runtime.
 function(quince_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC_RUNTIME" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-  if(NOT QUINCE_SANITIZE)
-    # The programs start for every page and command; with the C++ runtime linked in they
-    # have no shared library of it to load and bind first (about half a millisecond).
+  if(ARG_STATIC_RUNTIME AND NOT QUINCE_SANITIZE)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
