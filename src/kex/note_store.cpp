@@ -381,16 +381,7 @@ int VisitRecords(sqlite3_stmt* statement, const NoteVisitor& visit) {
 
 // Appends the record column (column 0) of every row.
 int CollectRecords(sqlite3_stmt* statement, std::vector<NoteRecord>* out) {
-  for (;;) {
-    int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) return kStoreOk;
-    if (rc != SQLITE_ROW) return kStoreError;
-    const void* bytes = sqlite3_column_blob(statement, 0);
-    const int size = sqlite3_column_bytes(statement, 0);
-    NoteRecord& note = out->emplace_back();
-    if (bytes == nullptr || size < static_cast<int>(sizeof note)) std::memset(&note, 0, sizeof note);
-    if (bytes != nullptr) std::memcpy(&note, bytes, std::min<std::size_t>(size, sizeof note));
-  }
+  return VisitRecords(statement, AppendingTo(out));
 }
 
 }  // namespace
@@ -458,10 +449,7 @@ int NoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 }
 
 int NoteStore::NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out) {
-  return VisitNotesOverlapping(first, last, [out](const NoteRecord& note) {
-    out->push_back(note);
-    return true;
-  });
+  return VisitNotesOverlapping(first, last, AppendingTo(out));
 }
 
 int NoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {

@@ -59,6 +59,14 @@ enum StoreCode : int {
 // Takes the notes of a read one by one; false ends the read.
 using NoteVisitor = std::function<bool(const NoteRecord&)>;
 
+// A visitor that appends every note to out.
+inline NoteVisitor AppendingTo(std::vector<NoteRecord>* out) {
+  return [out](const NoteRecord& note) {
+    out->push_back(note);
+    return true;
+  };
+}
+
 class NoteStore {
  public:
   NoteStore();

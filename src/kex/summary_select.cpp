@@ -207,13 +207,7 @@ int VisitSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
 int SelectSummary(NoteStore& store, const NoteRecord& templ, std::size_t limit,
                   std::vector<NoteRecord>* out, std::string* problem) {
   const std::size_t before = out->size();
-  const int code = VisitSummary(
-      store, templ, limit,
-      [out](const NoteRecord& note) {
-        out->push_back(note);
-        return true;
-      },
-      problem);
+  const int code = VisitSummary(store, templ, limit, AppendingTo(out), problem);
   if (code != kStoreOk) out->resize(before);
   return code;
 }

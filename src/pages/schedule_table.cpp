@@ -182,12 +182,13 @@ struct FixedCells {
   std::string memo;
 };
 
+// An icon's tag; the ALT text is escaped (a type label comes from the notes).
 void AppendIcon(const FixedCells& cells, std::string* out, const char* file,
                 std::string_view alt) {
   out->append(cells.iconStart);
   out->append(file);
   out->append("\" ALT=\"");
-  out->append(alt);
+  AppendEscapedHtml(out, alt);
   out->append("\">");
 }
 
@@ -230,11 +231,7 @@ void AppendTypeCell(const FixedCells& cells, std::string* out, std::string_view 
   else if (label.find("Call") != std::string_view::npos ||
            label.find("Phon") != std::string_view::npos)
     file = "call.gif";
-  out->append(cells.iconStart);
-  out->append(file);
-  out->append("\" ALT=\"");
-  AppendEscapedHtml(out, label);
-  out->append("\">");
+  AppendIcon(cells, out, file, label);
 }
 
 // The description cells: one, or two in the phone book's Address column.
