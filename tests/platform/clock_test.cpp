@@ -49,13 +49,35 @@ TEST(TimeZone, DefaultAndReplacement) {
   }
   {
     ScopedEnv zone("QUINCE_TZ", "");
+    ScopedEnv tz("TZ", "PST8PDT");
     SetProcessTimeZone();
     EXPECT_STREQ(std::getenv("TZ"), "PST8PDT");
   }
-  ScopedEnv zone("QUINCE_TZ", std::nullopt);
+  {
+    ScopedEnv zone("QUINCE_TZ", std::nullopt);
+    ScopedEnv berlin("TZ", "Europe/Berlin");
+    SetProcessTimeZone();
+    EXPECT_STREQ(std::getenv("TZ"), "Europe/Berlin");
+    EXPECT_EQ(ParseClockSetting("1980-01-01T09:00:00"), 315561600u);
+  }
+  ScopedEnv zone("QUINCE_TZ", "PST8PDT");
   SetProcessTimeZone();
   EXPECT_STREQ(std::getenv("TZ"), "PST8PDT");
   EXPECT_EQ(ParseClockSetting("1980-01-01T00:00:00"), 315561600u);
+}
+
+TEST(TimeZone, KnownNames) {
+  struct Case {
+    const char* zone;
+    bool known;
+  } cases[] = {
+      {"PST8PDT", true},       {"Europe/Berlin", true},  {":America/New_York", true},
+      {"UTC", true},           {"<+03>-3", true},        {"CET-1CEST,M3.5.0,M10.5.0/3", true},
+      {"EST5", true},          {"Mars/Olympus", false},  {"Europe/../../etc/passwd", false},
+      {"XYZ5", true},          {"X5", false},            {"", false},
+      {"Berlin", false},       {"<+03", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsKnownTimeZone(c.zone), c.known) << c.zone;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::string Seconds(TimeValue t) { return std::to_string(t); }
 class KexnoteParse : public ::testing::Test {
  protected:
   ScopedEnv now_{"QUINCE_NOW", "2026-12-16T10:00:00"};  // a Wednesday
-  ScopedEnv zone_{"QUINCE_TZ", std::nullopt};
+  ScopedEnv zone_{"QUINCE_TZ", "PST8PDT"};
 };
 
 TEST_F(KexnoteParse, PrintsStartEndUnitAndCode) {

@@ -59,7 +59,7 @@ class KexnoteShow : public ::testing::Test {
     return line;
   }
 
-  ScopedEnv zone_{"QUINCE_TZ", std::nullopt};
+  ScopedEnv zone_{"QUINCE_TZ", "PST8PDT"};
   ScopedEnv now_{"QUINCE_NOW", "2026-12-16T08:00:00"};
   TempDir dir_;
   TimeValue ten_ = Local(2026, 12, 16, 10, 0);

@@ -10,7 +10,7 @@ using testing::RunProgram;
 using testing::ScopedEnv;
 
 TEST(KexnoteFormat, PrintsTheTimeText) {
-  ScopedEnv zone("QUINCE_TZ", std::nullopt);
+  ScopedEnv zone("QUINCE_TZ", "PST8PDT");
   struct Case {
     std::vector<std::string> args;
     const char* out;
@@ -30,10 +30,37 @@ TEST(KexnoteFormat, PrintsTheTimeText) {
 
 TEST(KexnoteFormat, NowAndTheZoneComeFromTheEnvironment) {
   ScopedEnv now("QUINCE_NOW", "2026-12-16T10:00:00");
-  ScopedEnv zone("QUINCE_TZ", std::nullopt);
+  ScopedEnv zone("QUINCE_TZ", "PST8PDT");
   EXPECT_EQ(RunProgram("kexnote", {"format", "6", "0x10", "now"}).out, "Wed Dec 16 2026\n");
   ScopedEnv utc("QUINCE_TZ", "UTC");
   EXPECT_EQ(RunProgram("kexnote", {"format", "4", "0", "315561600"}).out, "8:00 Jan 1 1980\n");
+}
+
+// The user's zone: QUINCE_TZ, else TZ, else the system's; a name nobody knows is said.
+TEST(KexnoteFormat, TheZoneIsTheUsers) {
+  struct Case {
+    std::optional<std::string> quinceTz, tz;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {std::nullopt, "Europe/Berlin", "9:00 Jan 1 1980\n", ""},
+      {"", "Asia/Tokyo", "17:00 Jan 1 1980\n", ""},
+      {"UTC", "Europe/Berlin", "8:00 Jan 1 1980\n", ""},
+      {"<+03>-3", std::nullopt, "11:00 Jan 1 1980\n", ""},
+      {"Mars/Olympus", "UTC", nullptr,
+       "kexnote: unknown time zone \"Mars/Olympus\" (QUINCE_TZ); using the system's zone\n"},
+      {std::nullopt, "PST8PDT", "0:00 Jan 1 1980\n", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv zone("QUINCE_TZ", c.quinceTz);
+    ScopedEnv tz("TZ", c.tz);
+    auto run = RunProgram("kexnote", {"format", "4", "0", "315561600"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.out != nullptr) {
+      EXPECT_EQ(run.out, c.out) << c.tz.value_or("-");
+    }
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 TEST(KexnoteFormat, BadArgumentsAreUsageErrors) {
