@@ -4,12 +4,28 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/os2_codes.h"
 
 namespace os2 {
+namespace {
+
+thread_local int t_lastErrno = 0;
+
+}  // namespace
+
+std::string LastHostErrorText() {
+  if (t_lastErrno == 0) return {};
+  char buffer[128];
+  // The GNU strerror_r returns its text, which need not be in the buffer.
+  return strerror_r(t_lastErrno, buffer, sizeof buffer);
+}
+
+void ClearLastHostError() { t_lastErrno = 0; }
 
 int Os2CodeFromErrno(int error, const std::filesystem::path* subject) {
+  if (error != 0) t_lastErrno = error;
   switch (error) {
     case 0:
       return NO_ERROR;

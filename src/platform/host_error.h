@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace os2 {
 
@@ -11,5 +12,13 @@ namespace os2 {
 // `subject` is given and the directory that should hold it is missing too: then it is
 // "path not found" (3), as the platform tells the two apart.
 int Os2CodeFromErrno(int error, const std::filesystem::path* subject = nullptr);
+
+// The host's own words for the last failure that this thread turned into a code ("Read-only
+// file system"), so that a message can keep the platform's text and add the reason. Empty
+// when nothing failed yet.
+std::string LastHostErrorText();
+// Forgets that failure, before a call whose own refusals (a read-only target, say) set no
+// host error, so that its message does not borrow an older reason.
+void ClearLastHostError();
 
 }  // namespace os2

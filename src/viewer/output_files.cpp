@@ -13,6 +13,7 @@
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/host_error.h"
 #include "platform/path_resolve.h"
 
 namespace quince {
@@ -60,12 +61,17 @@ void DefaultOutputPath(ViewRequest* request) {
 int SavePage(const std::string& temporaryPage, const std::string& target) {
   // The viewer asks before overwriting (when the user wants that); without a window the
   // question is not asked and the page is replaced.
+  os2::ClearLastHostError();
   const int code = os2::DosCopy(temporaryPage, target, os2::DCPY_EXISTING);
   if (code != 0) {
     char text[360];
     std::snprintf(text, sizeof text, "Error %li saving %s(%s)", static_cast<long>(code),
                   target.c_str(), temporaryPage.c_str());
-    ShowPageMessage(text, "QuinceWeb error");
+    // The platform's text, and the system's reason when it gave one.
+    std::string shown = text;
+    if (const std::string reason = os2::LastHostErrorText(); !reason.empty())
+      shown += ": " + reason;
+    ShowPageMessage(shown, "QuinceWeb error");
     return code;
   }
   return 0;
