@@ -33,8 +33,15 @@ int FetchContext() {
     LogLine("Context Request error: %d\n", code);
     return code;
   }
-  StoreContextFromBuffer(buffer);
+  // An answer without a whole record holds no context; running on zeros would show every
+  // time and every person wrong, so it is a failure like no answer at all.
+  const bool whole = buffer.size() >= RecordOffset(1);
+  if (whole) StoreContextFromBuffer(buffer);
   code = ReleaseServiceBuffer(std::move(buffer));
+  if (!whole) {
+    LogLine("Context Request error: %d\n", -1);
+    return -1;
+  }
   if (code != os2::NO_ERROR) LogLine("Context release error: %d\n", code);
   return code;
 }

@@ -177,12 +177,18 @@ void Publish() {
 int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   auto& state = State();
   if (buffer.size() < kBufferHeaderSize) return 0;
-  if (buffer.U32(kBufferSequence) != state.sequence.load()) return 0;  // an older model's
+  const std::uint32_t sequence = buffer.U32(kBufferSequence);
+  if (sequence != state.sequence.load()) return 0;  // an older model's
 
   const std::size_t count = RecordCount(buffer);
   const std::uint16_t chunk = buffer.U16(kBufferChunk);
-  const bool continuing = append || chunk > 1 || state.lastChunk != 0;
+  // A chunk continues only the delivery of its own model: when a model is replaced before
+  // its last chunk came, the next model's first chunk starts a list of its own instead of
+  // following the stale entries.
+  const bool sameDelivery = state.buildingSequence == sequence;
+  const bool continuing = sameDelivery && (append || chunk > 1 || state.lastChunk != 0);
   state.lastChunk = chunk;
+  state.buildingSequence = sequence;
 
   const std::size_t held = continuing ? state.building.size() : 0;
   const std::size_t total = std::min(kMaxSummaryEntries, held + count);

@@ -113,6 +113,7 @@ void ResetSummaryLists() {
   state.keys.clear();
   state.withKeys = false;
   state.lastChunk = 0;
+  state.buildingSequence = 0;
   state.finestUnit = kUnitYearNoStart;
   state.buildingHandled = 0;
   state.buildingConflicts = 0;

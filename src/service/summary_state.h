@@ -35,6 +35,7 @@ struct SummaryState {
   std::vector<SortSlot> keys;
   bool withKeys = false;
   std::uint16_t lastChunk = 0;
+  std::uint32_t buildingSequence = 0;  // the model whose delivery is being received
   TimeUnit finestUnit = 10;
   int buildingHandled = 0;
   int buildingConflicts = 0;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/id_list.h"
@@ -37,7 +38,8 @@ ServiceBuffer ContextBuffer(std::size_t size, std::uint16_t secondMark) {
   first.userId = 7;
   std::strcpy(first.userName, "Ann");
   first.listTimeFormat = 0x0004;
-  std::memcpy(buffer.data() + RecordOffset(0), &first, sizeof first);
+  std::memcpy(buffer.data() + RecordOffset(0), &first,
+              std::min(sizeof first, size - RecordOffset(0)));
   if (size >= RecordOffset(2)) {
     ClientContext second{};
     second.userId = 8;
@@ -73,6 +75,19 @@ TEST_F(ServiceClientTest, ContextRequestThatIsNotAnsweredFails) {
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   EXPECT_EQ(FetchContext(), os2::ERROR_TIMEOUT);
   EXPECT_TRUE(Logged(" 121 Context Request error: %d\n"));
+}
+
+// A context answer without a whole record stores nothing: the viewer must not run on an
+// all-zero context, so the fetch fails (and the buffer still goes back).
+TEST_F(ServiceClientTest, ContextAnswerTooShortFails) {
+  ScriptedService service([&](ScriptedService& s, ServiceMessage& m) {
+    if (m.id == 18) s.Answer(m.pid, 18, ContextBuffer(519, 0));
+  });
+  ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
+  EXPECT_EQ(FetchContext(), -1);
+  EXPECT_EQ(Value(CurrentContext().userId), 0u);
+  EXPECT_TRUE(Logged(" -1 Context Request error: %d\n"));
+  EXPECT_EQ(service.WaitFor(10), 1);
 }
 
 // A service of typed items: groups 3 ("Ops") and 9 (a 40-character name), person 5.

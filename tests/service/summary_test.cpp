@@ -188,6 +188,33 @@ TEST_F(SummaryTest, AChunkOfAnOlderModelIsIgnored) {
   EXPECT_EQ(service_->WaitFor(10, 2), 2);
 }
 
+// The service answers a model in chunks, the page asks for another before the last of them
+// came, and the rest of the old delivery arrives late: the new list holds the new notes
+// only, whether it comes whole or in chunks.
+TEST_F(SummaryTest, AModelReplacedMidDeliveryStartsAFreshList) {
+  const TimeValue day = Local(2026, 12, 16);
+  for (const bool newInChunks : {false, true}) {
+    SCOPED_TRACE(newInChunks ? "new delivery in chunks" : "new delivery whole");
+    Ask(DayModel(day), kKindSchedule);
+    const std::uint32_t older = sentSequence_;
+    Deliver({Appointment(1, day + 36000, day + 39600, "stale")}, 30, 1);
+    Ask(DayModel(day + 86400), kKindSchedule);
+    Deliver({Appointment(2, day + 40000, day + 41000, "stale too")}, 31, 0, older);
+    const TimeValue next = day + 86400;
+    if (newInChunks) {
+      Deliver({Appointment(3, next + 36000, next + 39600, "new")}, 30, 1);
+      Deliver({Appointment(4, next + 40000, next + 41000, "newer")}, 31, 0);
+    } else {
+      Deliver({Appointment(3, next + 36000, next + 39600, "new"),
+               Appointment(4, next + 40000, next + 41000, "newer")},
+              30, 0);
+    }
+    ASSERT_EQ(SummaryCount(), 2u);
+    EXPECT_EQ(SummaryEntryNoteId(1), 3u);
+    EXPECT_EQ(SummaryEntryNoteId(2), 4u);
+  }
+}
+
 TEST_F(SummaryTest, ADeliveryIsCutTo9999Entries) {
   const TimeValue day = Local(2026, 12, 16);
   NoteRecord model = DayModel(day);
@@ -253,11 +280,25 @@ TEST_F(SummaryTest, SortedByKeysAscendingAndDescending) {
   }
 }
 
+// A delivery that does not come is a failure, not an empty list that looks like a day
+// without notes.
 TEST_F(SummaryTest, AWaitWithoutDeliveryEndsAtItsTimeout) {
   Ask(DayModel(Local(2026, 12, 16)), kKindSchedule);
-  EXPECT_EQ(WaitForSummary(50), os2::NO_ERROR);
+  EXPECT_EQ(WaitForSummary(50), os2::ERROR_TIMEOUT);
   EXPECT_EQ(SummaryCount(), 0u);
   EXPECT_TRUE(Logged(" 121 Summary Update wait timeout: %d\n"));
+}
+
+// The service goes away after the first chunk of a delivery: the wait ends because it has
+// gone (343), not when its 15 seconds run out (121).
+TEST_F(SummaryTest, AWaitEndsWhenTheServiceHasGone) {
+  const TimeValue day = Local(2026, 12, 16);
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(1, day + 36000, day + 39600, "first chunk")}, 30, 1);
+  service_.reset();
+  EXPECT_EQ(WaitForSummary(15000), os2::ERROR_QUE_NAME_NOT_EXIST);
+  EXPECT_EQ(SummaryCount(), 0u);
+  EXPECT_TRUE(Logged(" 343 Summary Update wait ended, the service has gone: %d\n"));
 }
 
 TEST(SplitTimePrefix, WhereTheTextBegins) {
