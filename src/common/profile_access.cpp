@@ -137,6 +137,22 @@ int WriteProfileInts(const char* application, const char* key, int count,
              : -1;
 }
 
+int WriteProfileStrings(const char* application, const char* key, const char* separator,
+                        std::initializer_list<std::string_view> items) {
+  const char mark = (separator != nullptr && *separator != '\0') ? *separator : ';';
+  std::string text = std::to_string(items.size());
+  text.push_back(mark);
+  for (std::string_view item : items) {
+    if (item.find(mark) != std::string_view::npos) return -1;
+    text.append(item);
+    text.push_back(mark);
+  }
+  return os2::PrfWriteProfileString(state.current, ApplicationOrDefault(application), key,
+                                    text.c_str())
+             ? 0
+             : -1;
+}
+
 int ReadProfileStrings(const char* application, const char* key, const char* separator, int count,
                        char* area, int slotSize) {
   const char mark = (separator != nullptr && *separator != '\0') ? *separator : ';';

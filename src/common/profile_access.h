@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/profile.h"
 #include "platform/swp.h"
@@ -34,6 +36,10 @@ int WriteProfileInts(const char* application, const char* key, int count,
 // cut to slotSize - 1 characters; missing items are empty. Always 0.
 int ReadProfileStrings(const char* application, const char* key, const char* separator, int count,
                        char* area, int slotSize);
+// Stores items as a string list in the form ReadProfileStrings reads: the count, then each
+// item followed by the separator. An item holding the separator is refused. 0 or -1.
+int WriteProfileStrings(const char* application, const char* key, const char* separator,
+                        std::initializer_list<std::string_view> items);
 
 // 0, or -1 when the data is missing or its stored size is not exactly `size`.
 int ReadProfileData(const char* application, const char* key, std::uint32_t size, void* buffer);

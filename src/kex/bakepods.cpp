@@ -3,6 +3,7 @@
 // reads when one is dropped on it or named on its command line.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/directory_ops.h"
@@ -10,7 +11,9 @@
 #include "common/profile_access.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/host_error.h"
 #include "platform/os2_codes.h"
+#include "platform/path_resolve.h"
 #include "platform/process_info.h"
 #include "platform/profile.h"
 #include "platform/time_zone.h"
@@ -24,6 +27,8 @@ using namespace quince;
 constexpr const char kPodApplication[] = "Brantle Pod";
 constexpr const char kViewApplication[] = "Brantle Quince";
 constexpr std::int32_t kViewVersion = 220;
+// The pods' string lists ("PodType", "PodTitle") are separated by the character 7.
+constexpr const char kPodSeparator[] = "\x07";
 
 constexpr std::uint8_t kKindSchedule = 2;
 constexpr std::uint8_t kKindToDo = 3;
@@ -88,11 +93,10 @@ void WriteViewListInfo() {
 
 int WritePod(const std::string& path, const StandardPod& pod) {
   if (OpenProfile(0, path.c_str()) != 0) return -1;
-  os2::HINI profile = CurrentProfile();
   const std::int32_t version[2] = {0, 1};
   int failed = WriteProfileInts(kPodApplication, "PodVersion", 2, version);
-  failed |= os2::PrfWriteProfileString(profile, kPodApplication, "PodType", "0") ? 0 : -1;
-  failed |= os2::PrfWriteProfileString(profile, kPodApplication, "PodTitle", pod.title) ? 0 : -1;
+  failed |= WriteProfileStrings(kPodApplication, "PodType", kPodSeparator, {"0"});
+  failed |= WriteProfileStrings(kPodApplication, "PodTitle", kPodSeparator, {pod.title});
   const std::int32_t viewInfo[5] = {kViewVersion, 0, pod.kind,
                                     pod.kind == kKindSchedule ? 1 : 0, 0};
   failed |= WriteProfileInts(kViewApplication, "ViewInfo", 5, viewInfo);
@@ -109,10 +113,14 @@ int main(int argc, char** argv) {
   SetProcessTimeZone();
   DeclareProcessType(2);
   OpenLogFile(21);
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: bakepods [DIRECTORY]\n"
                 "Writes the pods of the standard views into DIRECTORY (default: PODS beside the "
                 "program) and prints their paths.\n");
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("bakepods %s\n", QUINCE_VERSION);
     return 0;
   }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
@@ -122,18 +130,20 @@ int main(int argc, char** argv) {
   std::string directory = argc == 2 ? argv[1] : ProgramDirectory() + "\\PODS";
   const int made = os2::DosCreateDir(directory.c_str());
   if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
-    std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d)\n", directory.c_str(),
-                 made);
+    std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d: %s)\n",
+                 directory.c_str(), made, os2::LastHostErrorText().c_str());
     return 1;
   }
   int status = 0;
   for (const StandardPod& pod : kPods) {
     const std::string path = directory + "\\" + pod.file;
+    std::filesystem::path host;
+    const std::string shown = ResolvePath(path, &host) == 0 ? host.string() : path;
     if (WritePod(path, pod) != 0) {
-      std::fprintf(stderr, "bakepods: cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "bakepods: cannot write %s\n", shown.c_str());
       status = 1;
     } else {
-      std::printf("%s\n", path.c_str());
+      std::printf("%s\n", shown.c_str());
     }
   }
   return status;

@@ -26,12 +26,15 @@ TEST(Bakepods, WritesThePodsOfTheStandardViews) {
   std::filesystem::create_directories(pods.parent_path());
   auto run = RunProgram("bakepods", {"C:\\QUINCE\\PODS"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "C:\\QUINCE\\PODS\\Today.pod\nC:\\QUINCE\\PODS\\Week.pod\nC:\\QUINCE\\PODS\\Month.pod\n"
-            "C:\\QUINCE\\PODS\\Todo.pod\nC:\\QUINCE\\PODS\\Phonebk.pod\n");
+  // Paths a shell can open.
+  std::string expected;
+  for (const char* name : {"Today.pod", "Week.pod", "Month.pod", "Todo.pod", "Phonebk.pod"})
+    expected += (pods / name).string() + "\n";
+  EXPECT_EQ(run.out, expected);
 
   struct Case {
     const char* file;
+    const char* title;
     std::int32_t kind;
     std::int32_t relative;
     TimeUnit unit;
@@ -39,16 +42,23 @@ TEST(Bakepods, WritesThePodsOfTheStandardViews) {
     TimeValue end;
     std::int16_t type;
   } cases[] = {
-      {"Today.pod", 2, 1, 6, Local(2026, 12, 16), Local(2026, 12, 17) - 1, kNoteAny},
-      {"Week.pod", 2, 1, 7, Local(2026, 12, 13), Local(2026, 12, 20) - 1, kNoteAny},
-      {"Month.pod", 2, 1, 8, Local(2026, 12, 1), Local(2027, 1, 1) - 1, kNoteAny},
-      {"Todo.pod", 3, 0, 6, 0, LatestTime, kNoteToDo},
-      {"Phonebk.pod", 9, 0, 0, PhoneBookTime, 0, kNotePhoneCall},
+      {"Today.pod", "Today's Schedule", 2, 1, 6, Local(2026, 12, 16), Local(2026, 12, 17) - 1,
+       kNoteAny},
+      {"Week.pod", "This Week", 2, 1, 7, Local(2026, 12, 13), Local(2026, 12, 20) - 1, kNoteAny},
+      {"Month.pod", "This Month", 2, 1, 8, Local(2026, 12, 1), Local(2027, 1, 1) - 1, kNoteAny},
+      {"Todo.pod", "To Do List", 3, 0, 6, 0, LatestTime, kNoteToDo},
+      {"Phonebk.pod", "Phone Book", 9, 0, 0, PhoneBookTime, 0, kNotePhoneCall},
   };
   for (const Case& c : cases) {
     const std::string path = "C:\\QUINCE\\PODS\\" + std::string(c.file);
     EXPECT_TRUE(IsPodFile(path.c_str())) << c.file;
     ASSERT_EQ(OpenProfile(0, path.c_str()), 0) << c.file;
+    // The title and type are string lists, read as the pod page reads them.
+    char title[128] = {}, type[260] = {};
+    ReadProfileStrings("Brantle Pod", "PodTitle", "\x07", 1, title, sizeof title);
+    ReadProfileStrings("Brantle Pod", "PodType", "\x07", 1, type, sizeof type);
+    EXPECT_STREQ(title, c.title);
+    EXPECT_STREQ(type, "0");
     std::int32_t info[5] = {};
     ReadProfileInts("Brantle Quince", "ViewInfo", 5, info);
     EXPECT_EQ(info[0], 220) << c.file;
@@ -73,9 +83,11 @@ TEST(Bakepods, WritesThePodsOfTheStandardViews) {
 TEST(Bakepods, BadUsage) {
   EXPECT_EQ(RunProgram("bakepods", {"-x"}).status, 2);
   EXPECT_EQ(RunProgram("bakepods", {"a", "b"}).status, 2);
-  auto help = RunProgram("bakepods", {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: bakepods"), std::string::npos);
+  for (const char* option : {"--help", "-h"}) {
+    auto help = RunProgram("bakepods", {option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_NE(help.out.find("usage: bakepods"), std::string::npos);
+  }
 }
 
 }  // namespace
