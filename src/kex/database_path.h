@@ -1,18 +1,19 @@
-// Where the family's programs find the note database.
+// Where the family's programs find the note database (see common/database_location.h).
 #pragma once
 
 #include <string>
 
+#include "common/database_location.h"
+
 namespace quince::kex {
 
 // The database's file name in its directory.
-inline constexpr const char* kDatabaseName = "NOTE.KEX";
+inline constexpr const char* kDatabaseName = kNoteDatabaseName;
 
-// The host directory of the running program (from /proc/self/exe); "." when unknown.
-std::string ProgramHostDirectory();
+// The host directory of the running program; "." when unknown.
+inline std::string ProgramHostDirectory() { return quince::ProgramHostDirectory().string(); }
 
-// The database a program uses when no path is given: QUINCE_DB when it is set and not
-// empty, else NOTE.KEX in the program's directory.
-std::string DefaultDatabasePath();
+// The database a program uses when no path is given.
+inline std::string DefaultDatabasePath() { return DefaultNoteDatabase().string(); }
 
 }  // namespace quince::kex

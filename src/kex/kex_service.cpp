@@ -439,7 +439,8 @@ int RunService(const ServiceOptions& options) {
                  code);
     return kServiceRefused;
   }
-  code = state.store.Open(options.database, OpenMode::kCreate);
+  code = state.store.Open(options.database,
+                          options.createMissing ? OpenMode::kCreate : OpenMode::kMustExist);
   if (code != kStoreOk) {
     std::fprintf(stderr, "vovevare: %s\n", state.store.LastError().c_str());
     return kServiceRefused;

@@ -10,6 +10,9 @@ namespace quince::kex {
 struct ServiceOptions {
   bool network = false;  // -net: the network edition, role 27
   std::string database;  // host path of NOTE.KEX
+  // Only the database of the default place is made when missing; one the user named must
+  // exist (a mistyped path would otherwise start an empty calendar without a word).
+  bool createMissing = false;
 };
 
 // Exit statuses of the service.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kex/database_path.h"
@@ -60,11 +61,16 @@ int main(int argc, char** argv) {
   std::string directory;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-net") == 0) continue;  // one database serves both editions
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("kexbuild %s\n", QUINCE_VERSION);
+      return 0;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::printf(
           "usage: kexbuild [-net] [DIR]\n\nCreates the note database NOTE.KEX in DIR "
-          "(default: the program's directory)\nfor the current user; an existing one "
-          "is left as it is.\n");
+          "(default: where the family's programs\nlook for it: $QUINCE_DB, else the "
+          "program's directory when it is writable,\nelse $XDG_DATA_HOME/quince) for the "
+          "current user; an existing one is left as it is.\n");
       return 0;
     }
     if (!directory.empty() || argv[i][0] == '-') {
@@ -74,13 +80,21 @@ int main(int argc, char** argv) {
     }
     directory = argv[i];
   }
-  if (directory.empty()) directory = quince::kex::ProgramHostDirectory();
+  std::string path;
   struct stat info;
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "kexbuild: %s is not a directory\n", directory.c_str());
-    return 2;
+  if (directory.empty()) {
+    // Where every program of the family looks when it is given no database.
+    const std::filesystem::path database = quince::DefaultNoteDatabase();
+    std::error_code error;
+    std::filesystem::create_directories(database.parent_path(), error);
+    path = database.string();
+  } else {
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      std::fprintf(stderr, "kexbuild: %s is not a directory\n", directory.c_str());
+      return 2;
+    }
+    path = directory + "/" + quince::kex::kDatabaseName;
   }
-  const std::string path = directory + "/" + quince::kex::kDatabaseName;
 
   NoteStore store;
   const bool existed = stat(path.c_str(), &info) == 0;

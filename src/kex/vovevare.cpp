@@ -1,6 +1,7 @@
 // vovevare [-net] [-db PATH]: the substitute KEX service.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kex/database_path.h"
@@ -31,13 +32,32 @@ int main(int argc, char** argv) {
       std::printf(
           "usage: vovevare [-net] [-db PATH]\n\n"
           "The KEX service: owns the queue \\QUEUES\\VOVEVARE (\\QUEUES\\VOVEVARE\\NET with\n"
-          "-net) and the note database PATH (default: $QUINCE_DB, else NOTE.KEX in the\n"
-          "program's directory; a missing one is created). Ends on request 4 or SIGTERM.\n");
+          "-net) and the note database PATH, which must exist (kexbuild makes one). Without\n"
+          "-db: $QUINCE_DB, else NOTE.KEX in the program's directory when it is writable,\n"
+          "else in $XDG_DATA_HOME/quince (a missing one there is created). Ends on request 4\n"
+          "or SIGTERM.\n");
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vovevare %s\n", QUINCE_VERSION);
       return 0;
     } else {
       return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
   }
-  if (options.database.empty()) options.database = quince::kex::DefaultDatabasePath();
+  if (options.database.empty()) {
+    const std::filesystem::path database = quince::DefaultNoteDatabase();
+    options.database = database.string();
+    options.createMissing = !quince::NoteDatabaseNamedByUser();
+    if (options.createMissing) {
+      std::error_code error;
+      std::filesystem::create_directories(database.parent_path(), error);
+    }
+  }
+  if (!options.createMissing && !std::filesystem::exists(options.database)) {
+    std::fprintf(stderr,
+                 "vovevare: the note database %s does not exist (kexbuild makes one)\n",
+                 options.database.c_str());
+    return quince::kex::kServiceRefused;
+  }
   return quince::kex::RunService(options);
 }

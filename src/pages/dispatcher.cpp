@@ -2,6 +2,7 @@
 #include "pages/dispatcher.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "pages/schedule_table.h"
 #include "pages/view_display_option.h"
 #include "platform/clock.h"
+#include "platform/host_error.h"
 #include "platform/path_resolve.h"
+#include "platform/scratch_file.h"
 #include "service/ipc_waits.h"
 #include "service/summary_list.h"
 #include "timetext/calendar.h"
@@ -42,12 +45,25 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 struct DispatcherState {
   ParamString params;
-  FileHandle scratchFile;
+  // The scratch files live in the current directory unless the program names a folder.
+  std::filesystem::path scratchFolder;
+  ScratchFile scratchFile;
+  ScratchFile noteLog;
   std::unique_ptr<FilePageOutput> scratch;
   std::function<void(const std::string&, const std::string&)> message;
   bool lastFailed = false;
+  int failure = 0;  // of the page being made
 };
 DispatcherState g_dispatch;
+
+// Makes a scratch file on first use and empties it on every later one. A name that some
+// other program or user holds is left alone: the file only ever held diagnostics.
+bool PrepareScratchFile(ScratchFile* file, const char* name) {
+  if (file->IsOpen()) return file->Restart() == 0;
+  const int code = file->Create(g_dispatch.scratchFolder / name);
+  if (code != 0) LogLine("Scratch file is not ours, or cannot be made: %d\n", code);
+  return code == 0;
+}
 
 // A time text read as the view dialog reads it: against now, at second precision by
 // default, under the user's time format. Nothing when it names no time.
@@ -88,14 +104,25 @@ void ShowPageMessage(const std::string& text, const std::string& title) {
 
 bool LastPageFailed() { return g_dispatch.lastFailed; }
 
+void SetScratchFolder(const std::filesystem::path& folder) {
+  RemoveScratchFiles();
+  g_dispatch.scratchFolder = folder;
+}
+
 void BindScratchOutput() {
   BindPageOutput(nullptr);
   g_dispatch.scratch.reset();
-  g_dispatch.scratchFile.reset(std::fopen(kScratchFile, "wb"));
-  if (g_dispatch.scratchFile) {
-    g_dispatch.scratch = std::make_unique<FilePageOutput>(g_dispatch.scratchFile.get());
+  if (PrepareScratchFile(&g_dispatch.scratchFile, kScratchFile)) {
+    g_dispatch.scratch = std::make_unique<FilePageOutput>(g_dispatch.scratchFile.Stream());
     BindPageOutput(g_dispatch.scratch.get());
   }
+}
+
+void RemoveScratchFiles() {
+  BindPageOutput(nullptr);
+  g_dispatch.scratch.reset();
+  g_dispatch.scratchFile.Remove();
+  g_dispatch.noteLog.Remove();
 }
 
 bool HeadersSuppressed(std::string_view params) {
@@ -165,24 +192,41 @@ ParamString RequestParams(const ViewRequest& request, int* mask) {
 }
 
 int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
-  if (request.kind == kRequestNone) return -1;
+  if (request.kind == kRequestNone) return kPageEmptyRequest;
   g_dispatch.lastFailed = false;
+  std::filesystem::path host;
+  FileHandle page;
+  os2::ClearLastHostError();
+  int code = ResolvePath(pagePath, &host);
+  if (code == 0) {
+    page.reset(std::fopen(host.c_str(), "wb"));
+    if (!page) code = os2::Os2CodeFromErrno(errno, &host);
+  }
+  if (!page) {
+    std::string text = "Error opening " + std::string(pagePath) + ".  Does the directory exist?";
+    if (const std::string reason = os2::LastHostErrorText(); !reason.empty())
+      text += " (" + reason + ")";
+    ShowPageMessage(text, "Error");
+    g_dispatch.lastFailed = true;
+    return code;
+  }
+  std::setvbuf(page.get(), nullptr, _IOFBF, kPageFileBuffer);
+  code = WritePage(page.get(), request);
+  const bool flushed = std::fflush(page.get()) == 0;
+  const bool closed = std::fclose(page.release()) == 0;
+  if (code == 0 && (!flushed || !closed)) code = kPageNotWritten;
+  g_dispatch.lastFailed = code != 0;
+  return code;
+}
+
+int WritePage(std::FILE* file, const ViewRequest& request) {
+  if (request.kind == kRequestNone) return kPageEmptyRequest;
   int mask = 0;
   g_dispatch.params = RequestParams(request, &mask);
   SetCurrentParams(&g_dispatch.params);
-
-  std::filesystem::path host;
-  FileHandle page;
-  if (ResolvePath(pagePath, &host) == 0) page.reset(std::fopen(host.c_str(), "wb"));
-  if (!page) {
-    ShowPageMessage("Error opening " + std::string(pagePath) + ".  Does the directory exist?",
-                "Error");
-    g_dispatch.lastFailed = true;
-    return 0;
-  }
-  std::setvbuf(page.get(), nullptr, _IOFBF, kPageFileBuffer);
-  FilePageOutput output(page.get());
+  FilePageOutput output(file);
   BindPageOutput(&output);
+  g_dispatch.failure = 0;
   switch (request.kind) {
     case kRequestView:
       BuildViewPage(std::string(g_dispatch.params), mask);
@@ -198,11 +242,13 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
       break;  // an empty page
   }
   BindPageOutput(nullptr);
-  const bool flushed = std::fflush(page.get()) == 0;
-  const bool closed = std::fclose(page.release()) == 0;
-  if (output.Failed() || !flushed || !closed) g_dispatch.lastFailed = true;
   BindScratchOutput();
-  return 0;
+  if (g_dispatch.failure != 0) return g_dispatch.failure;
+  return output.Failed() ? kPageNotWritten : 0;
+}
+
+void NotePageFailure(int code) {
+  if (g_dispatch.failure == 0) g_dispatch.failure = code;
 }
 
 void BuildViewPage(std::string_view given, int mask) {
@@ -296,7 +342,10 @@ NoteRecord ViewTemplate(int mask, TimeValue pageStart, std::uint8_t* kindOut) {
         TimeValue time = 0;
         TimeUnit unit = 0;
         if (ParseParamTime(*to, &time, &unit)) {
-          model.endTime = time;
+          // An end that names a day, week, month or year takes in the whole of it: from
+          // "dec 5" to "dec 9" shows the notes of the ninth as well.
+          model.endTime = unit >= kUnitDay && unit <= kUnitYear ? StepForward(unit, time, time) - 1
+                                                                : time;
           lastUnit = unit;
         }
       }
@@ -333,29 +382,40 @@ void BuildNotePage(const NoteRecord& note) {
   if (!suppressed) HtmlEndPage();
 }
 
-void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
-  ResetSummaryModel();
+void AdoptContextUser() {
   const ClientContext& context = CurrentContext();
   char user[sizeof context.userName + 1] = {};
   std::memcpy(user, context.userName, sizeof context.userName);
   SetCurrentPerson(context.userId, user, 0);
+}
+
+void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
+  ResetSummaryModel();
+  AdoptContextUser();
   // A copy of what was asked for, for whoever has to find out why a page came out empty.
-  if (FileHandle log{std::fopen(kNoteLogFile, "wb")})
-    std::fwrite(&model, 1, sizeof model, log.get());
+  if (PrepareScratchFile(&g_dispatch.noteLog, kNoteLogFile)) {
+    std::fwrite(&model, 1, sizeof model, g_dispatch.noteLog.Stream());
+    std::fflush(g_dispatch.noteLog.Stream());
+  }
   MarkSummaryPending();
   const int code = SetSummaryDisplayModel(model, kind);
   if (code != 0) {
     HtmlErrorBlock("SetSummaryDisplayModel()", code);
+    NotePageFailure(kPageNoDelivery);
     return;
   }
+  // A delivery that did not come makes no table: an empty one would claim "No Notes".
   if (WaitForSummary(kSummaryWait) == 0) RenderSummaryTable();
+  else NotePageFailure(kPageNoDelivery);
 }
 
 void ResetDispatcher() {
   BindPageOutput(nullptr);
   SetCurrentParams(nullptr);
   g_dispatch.scratch.reset();
-  g_dispatch.scratchFile.reset();
+  g_dispatch.scratchFile.Close();
+  g_dispatch.noteLog.Close();
+  g_dispatch.scratchFolder.clear();
   g_dispatch.params.clear();
   g_dispatch.lastFailed = false;
   g_dispatch.message = nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,20 @@ inline constexpr const char kPodViewApplication[] = "Brantle Quince";
 // The wait for a summary: 5000 seconds, which the summary list shortens to its cap.
 inline constexpr int kSummaryWait = 5000 * 1000;
 
-// 0 on success (also after an open failure that was shown), -1 for a request of kind 0.
+// What GeneratePage and WritePage return besides 0 and the platform's codes.
+inline constexpr int kPageEmptyRequest = -1;  // a request of kind 0
+inline constexpr int kPageNotWritten = -2;    // the page file refused a write
+inline constexpr int kPageNoDelivery = -3;    // the service did not deliver the notes
+inline constexpr int kPageNoView = -4;        // a pod without a view that can be shown
+
+// Generates the page of request into the file at pagePath (an OS/2 path). 0 on success;
+// the platform's code when the file cannot be opened (the message was shown), or one of
+// the codes above.
 int GeneratePage(std::string_view pagePath, const ViewRequest& request);
+
+// Generates the page of request into an open file, which the caller closes. 0 or one of
+// the codes above.
+int WritePage(std::FILE* file, const ViewRequest& request);
 
 // The parameter string of a request and the view mask of its view type.
 ParamString RequestParams(const ViewRequest& request, int* mask);
@@ -38,14 +52,26 @@ void BuildViewPage(std::string_view params, int mask);
 void BuildNotePage(const NoteRecord& note);
 void RequestSummary(const NoteRecord& model, std::uint8_t kind);
 
+// Makes the context's user the current person, as every summary request does first.
+void AdoptContextUser();
+
+// The generators of a page tell what went wrong with it (one of the codes above); the
+// first failure is what WritePage returns.
+void NotePageFailure(int code);
+
 // The template of a view page for the current parameter string and its display kind.
 NoteRecord ViewTemplate(int mask, TimeValue pageStart, std::uint8_t* kind);
 
 // Whether the parameter string asks for no page head and end.
 bool HeadersSuppressed(std::string_view params);
 
-// The shared page output between pages.
+// The shared page output between pages: the scratch file "qweb.tmp". The scratch files
+// ("qweb.tmp" and the copy of the last request, "Note.log") are made in the current
+// directory, or in the folder given here (a host path), and only ever as new files.
+void SetScratchFolder(const std::filesystem::path& folder);
 void BindScratchOutput();
+// Removes the scratch files, as far as they are still the files this process made.
+void RemoveScratchFiles();
 
 // Message boxes of the page road go through this (text, title); the viewer shows them,
 // the headless generator prints them.

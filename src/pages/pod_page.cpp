@@ -21,6 +21,7 @@
 #include "service/summary_list.h"
 #include "service/typed_item.h"
 #include "timetext/calendar.h"
+#include "timetext/person_filter.h"
 
 namespace quince {
 namespace {
@@ -62,10 +63,18 @@ void BuildPodPage(const char* application) {
     HtmlStandardHead(params, std::string_view(EscapeHtml(title)));
   }
   ResetSummaryModel();
+  AdoptContextUser();
   MarkSummaryPending();
   int code = LoadSavedView(application);
   if (code == -1 && OpenPodTypeFile() == 0) code = LoadSavedView(application);
-  if (code == 0 && WaitForSummary(kSummaryWait) == 0) RenderSummaryTable();
+  if (code == -1) {
+    ShowPageMessage("The pod holds no view that can be shown.", "Error");
+    NotePageFailure(kPageNoView);
+  } else if (code != 0 || WaitForSummary(kSummaryWait) != 0) {
+    NotePageFailure(kPageNoDelivery);
+  } else {
+    RenderSummaryTable();
+  }
   if (!suppressed) HtmlEndPage();
 }
 
@@ -100,7 +109,14 @@ int LoadSavedView(const char* application) {
     char name[sizeof header.personName + 1] = {};
     std::memcpy(name, header.personName, sizeof header.personName);
     SetViewList(header.personId, name, header.selectionFlags, expanded ? &*expanded : nullptr);
+  } else {
+    // A view without its people asks for the user's own notes, not for those of whatever
+    // view was shown before.
+    SetUnexpandedViewList(nullptr);
+    SetViewList(0, "", 0, nullptr);
   }
+  // The people of the view go into the request.
+  SetPersonFilter(&model, kFilterListInMore);
 
   std::uint32_t group = 0;
   if (model.groupId != 0) {
@@ -146,6 +162,9 @@ int OpenPodTypeFile() {
   if (name.empty() || name == "0") return -1;
   if (!IsPlainFileName(name)) {
     LogLine("PodType is not a file name of the program directory: %d\n", -1);
+    ShowPageMessage("The pod's type \"" + name +
+                        "\" names no file of the program's directory; it is not opened.",
+                    "Error");
     return -1;
   }
   std::string path = ProgramDirectory();

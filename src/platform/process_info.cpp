@@ -23,6 +23,13 @@ std::atomic<std::uint32_t> declaredType{os2::PT_WINDOWABLEVIO};
 
 void DeclareProcessType(std::uint32_t type) { declaredType = type; }
 
+std::filesystem::path ProgramHostPath() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return exe;
+}
+
 std::uint32_t SystemVersion() {
   constexpr std::uint32_t kDefault = 240;
   const char* setting = std::getenv("QUINCE_OS2_VERSION");
@@ -43,9 +50,8 @@ int DosGetInfoBlocks(ProcessInfoBlock* info) {
   info->processId = static_cast<std::uint32_t>(getpid());
   info->parentId = static_cast<std::uint32_t>(getppid());
   info->type = quince::declaredType;
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  info->executable = error ? std::string() : quince::Os2PathOfHost(exe);
+  const std::filesystem::path exe = quince::ProgramHostPath();
+  info->executable = exe.empty() ? std::string() : quince::Os2PathOfHost(exe);
   return NO_ERROR;
 }
 

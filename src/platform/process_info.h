@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace os2 {
@@ -44,6 +45,9 @@ namespace quince {
 // the viewer and the installer PT_PM, console tools PT_WINDOWABLEVIO (the default), the
 // service PT_DETACHED.
 void DeclareProcessType(std::uint32_t type);
+
+// The host path of the running program's executable; empty when the system does not say.
+std::filesystem::path ProgramHostPath();
 
 // The system version the programs see, as major × 10 + minor (240 for version 4.0):
 // QUINCE_OS2_VERSION when it holds a number from 100 to 9999, else 240.

@@ -213,6 +213,11 @@ void CloseHandle(int* fd, bool owner, const std::string& path, unsigned long ino
 
 Queue::Queue() = default;
 
+bool Queue::OwnerAlive() const {
+  if (fd_ < 0) return false;
+  return owner_ || SomeoneListens(path_);
+}
+
 Queue::~Queue() {
   if (inbox_) inbox_->Stop();
   CloseHandle(&fd_, owner_, path_, inode_);

@@ -39,6 +39,9 @@ class Queue {
 
   bool IsOpen() const { return fd_ >= 0; }
   bool IsOwner() const { return owner_; }
+  // Whether the queue's owner is still there to read it (a writer's handle asks the
+  // socket; the owner's own handle is alive while open).
+  bool OwnerAlive() const;
 
  private:
   friend int DosCreateQueue(Queue*, std::string_view);

@@ -38,6 +38,7 @@ struct ConnectionState {
   os2::Queue serverQueue;
   bool exitRoutineRegistered = false;
   std::function<void(int)> pollPause;
+  std::function<void(Role)> startNotice;
 };
 ConnectionState g_connection;
 std::atomic<bool> g_timeoutsAllowed{true};
@@ -160,6 +161,7 @@ int OpenRoleQueue(Role role, std::string* name, os2::Queue* queue) {
     LogLine("Can't open connection -- spawn: %d\n", code);
     return code;
   }
+  if (!waitOnly && g_connection.startNotice) g_connection.startNotice(role);
 
   const int window = CurrentIpcWaits().startupWait * 1000;
   int elapsed = 0;
@@ -319,6 +321,12 @@ Role ConnectionRole() { return g_connection.role; }
 int ConnectionPid() { return g_connection.pid; }
 
 void SetPollPause(std::function<void(int)> pause) { g_connection.pollPause = std::move(pause); }
+
+bool ServiceReachable() { return g_connection.serverQueue.OwnerAlive(); }
+
+void SetServiceStartNotice(std::function<void(Role)> notice) {
+  g_connection.startNotice = std::move(notice);
+}
 
 void ResetServiceConnection() {
   CloseServiceConnection();

@@ -41,8 +41,16 @@ int RequestServiceBuffer(std::uint32_t id, ServiceBuffer* buffer);
 void AllowTimeouts();
 bool TimeoutsAllowed();
 
+// Whether the service's queue still has its owner: a service that was killed leaves its
+// clients waiting for answers that never come.
+bool ServiceReachable();
+
 Role ConnectionRole();
 int ConnectionPid();
+
+// Called when a queue was missing and its program has just been started (the viewer and
+// the page generator tell the user that the service was not running).
+void SetServiceStartNotice(std::function<void(Role role)> notice);
 
 // Tests: the pauses of OpenRoleQueue's polling go through this (default: sleep).
 void SetPollPause(std::function<void(int milliseconds)> pause);

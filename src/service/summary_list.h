@@ -81,6 +81,8 @@ std::uint32_t SummarySequence();
 
 // Waiting for a delivery.
 void MarkSummaryPending();
+// 0 when the delivery is published; 121 when it did not come in time, 343 when the service
+// went away before it was complete (both logged), or the semaphore's code.
 int WaitForSummary(int milliseconds);
 void SummaryArrived();
 bool SummaryPending();

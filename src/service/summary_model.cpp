@@ -1,4 +1,6 @@
 // The summary model: what the page asks for, sending it, and waiting for the delivery.
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "common/log_file.h"
@@ -62,6 +64,30 @@ std::uint16_t ComputeSelectFlags(const NoteRecord& model, std::uint8_t kind) {
   if (kind == kKindPhoneBook) flags |= 0x0080;
   else flags &= static_cast<std::uint16_t>(~0x0080);
   return flags;
+}
+
+// How often a wait for a delivery looks whether the service is still there, and how long
+// it still waits for chunks already on their way once it is not.
+constexpr std::chrono::milliseconds kServiceCheckInterval{100};
+constexpr std::chrono::milliseconds kGoneServiceGrace{500};
+
+// Waits for the update event in slices, so that a service that has gone in the middle of a
+// delivery ends the wait at once instead of at its time-out. 0, 121 at the time-out, 343
+// when the service has gone, or the semaphore's code.
+int WaitForDelivery(std::chrono::milliseconds total) {
+  const auto deadline = std::chrono::steady_clock::now() + total;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return os2::ERROR_TIMEOUT;
+    const int code = os2::DosWaitEventSem(UpdateEvent(), std::min(left, kServiceCheckInterval));
+    if (code != os2::ERROR_TIMEOUT) return code;
+    if (!ServiceReachable()) {
+      // What the service sent before it went is still taken in.
+      const int last = os2::DosWaitEventSem(UpdateEvent(), kGoneServiceGrace);
+      return last == os2::ERROR_TIMEOUT ? os2::ERROR_QUE_NAME_NOT_EXIST : last;
+    }
+  }
 }
 
 }  // namespace
@@ -237,13 +263,19 @@ int WaitForSummary(int milliseconds) {
   state.eventCreated = true;
   if (!state.pending) return os2::NO_ERROR;
   LogLine("Waiting for Summary Update...\n", 0);
-  int code = os2::DosWaitEventSem(UpdateEvent(), std::chrono::milliseconds(milliseconds));
+  const int code = WaitForDelivery(std::chrono::milliseconds(milliseconds));
   std::uint32_t count = 0;
   os2::DosResetEventSem(UpdateEvent(), &count);
   LogLine("... event count from reset: %ld\n", static_cast<int>(count));
+  // A delivery that did not come is a failure: the page would otherwise show "No Notes"
+  // where the service simply did not answer.
   if (code == os2::ERROR_TIMEOUT) {
     LogLine("Summary Update wait timeout: %d\n", code);
-    return os2::NO_ERROR;
+    return code;
+  }
+  if (code == os2::ERROR_QUE_NAME_NOT_EXIST) {
+    LogLine("Summary Update wait ended, the service has gone: %d\n", code);
+    return code;
   }
   if (code != os2::NO_ERROR) {
     LogLine("Summary Update Semaphore SetWait Error: %d\n", code);

@@ -256,6 +256,10 @@ int main(int argc, char** argv) {
     PrintHelp();
     return 0;
   }
+  if (command == "--version") {
+    std::printf("qprf %s\n", QUINCE_VERSION);
+    return 0;
+  }
   for (const QprfCommand& entry : kCommands) {
     if (command != entry.name) continue;
     Arguments args;

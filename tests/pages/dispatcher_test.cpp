@@ -9,6 +9,7 @@
 #include "pages/param_string.h"
 #include "pages/view_display_option.h"
 #include "pages/view_request.h"
+#include "platform/os2_codes.h"
 #include "support/local_time.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
@@ -20,6 +21,7 @@ using testing::Local;
 using testing::Value;
 using testing::PageTest;
 using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 ViewRequest View(std::uint8_t type, const char* start = "today", const char* end = "") {
   ViewRequest request;
@@ -209,6 +211,42 @@ TEST_F(PageTest, CustomPeriodWithoutEnd) {
   EXPECT_EQ(Value(sent.endTime), Local(2026, 12, 2) - 1);  // the service's default: one unit
 }
 
+// An end that names a day takes in the whole day: the period of "dec 1" to "dec 3" ends at
+// the last second of the third; an end with a time of day ends at that time.
+TEST_F(PageTest, CustomPeriodEndsWithItsLastDay) {
+  SetNotes({});
+  Generate(View(kViewCustom, "dec 1 2026", "dec 3 2026"));
+  EXPECT_EQ(Value(Models().back().endTime), Local(2026, 12, 4) - 1);
+  Generate(View(kViewCustom, "dec 1 2026", "dec 3 2026 3pm"));
+  EXPECT_EQ(Value(Models().back().endTime), Local(2026, 12, 3, 15, 0));
+}
+
+// The scratch files are made new: a file of that name that someone else made, or a link
+// to another file, is left alone and never removed by the clean-up; ours are.
+TEST_F(PageTest, ScratchFilesAreNeverAnotherFile) {
+  SetNotes({});
+  const std::filesystem::path here = std::filesystem::current_path();
+  WriteFileBytes(here / "qweb.tmp", "not ours");
+  WriteFileBytes(here / "victim", "precious");
+  std::filesystem::create_symlink(here / "victim", here / "Note.log");
+  BindScratchOutput();
+  Generate(View(kViewDay));
+  RemoveScratchFiles();
+  EXPECT_EQ(ReadFileBytes(here / "qweb.tmp"), "not ours");
+  EXPECT_EQ(ReadFileBytes(here / "victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(here / "Note.log"));
+
+  std::filesystem::remove(here / "qweb.tmp");
+  std::filesystem::remove(here / "Note.log");
+  BindScratchOutput();
+  Generate(View(kViewDay));
+  EXPECT_EQ(std::filesystem::file_size(here / "Note.log"), sizeof(NoteRecord));
+  EXPECT_TRUE(std::filesystem::exists(here / "qweb.tmp"));
+  RemoveScratchFiles();
+  EXPECT_FALSE(std::filesystem::exists(here / "qweb.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(here / "Note.log"));
+}
+
 TEST_F(PageTest, KindNineMakesAnEmptyPageAndKindZeroNone) {
   ViewRequest request;
   request.kind = kRequestUnset;
@@ -225,9 +263,12 @@ TEST_F(PageTest, PageThatCannotBeOpened) {
     text = t;
     title = h;
   });
-  EXPECT_EQ(GeneratePage("nowhere\\page.htm", View(kViewDay)), 0);
+  EXPECT_EQ(GeneratePage("nowhere\\page.htm", View(kViewDay)), os2::ERROR_PATH_NOT_FOUND);
   EXPECT_TRUE(LastPageFailed());
-  EXPECT_EQ(text, "Error opening nowhere\\page.htm.  Does the directory exist?");
+  // The platform's text, and the system's reason behind it.
+  EXPECT_EQ(text,
+            "Error opening nowhere\\page.htm.  Does the directory exist? (No such file or "
+            "directory)");
   EXPECT_EQ(title, "Error");
   EXPECT_TRUE(Models().empty());
 }
@@ -236,7 +277,7 @@ TEST_F(PageTest, FailedSendWritesTheErrorBlock) {
   ViewRequest request = View(kViewDay);
   request.showHeaders = 0;
   service_.reset();  // nobody answers the buffer request
-  const std::string page = Generate(request);
+  const std::string page = GenerateFailing(request, kPageNoDelivery);
   EXPECT_EQ(page.rfind("<P><B>An error occured.  The function <EM>SetSummaryDisplayModel()</EM>"
                        " returned the value ", 0),
             0u);

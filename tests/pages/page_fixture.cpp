@@ -109,6 +109,12 @@ std::string PageTest::Generate(const ViewRequest& request) {
   return ReadFileBytes(home_.path() / "page.htm");
 }
 
+std::string PageTest::GenerateFailing(const ViewRequest& request, int code) {
+  EXPECT_EQ(GeneratePage("page.htm", request), code);
+  EXPECT_TRUE(LastPageFailed());
+  return ReadFileBytes(home_.path() / "page.htm");
+}
+
 std::string PageTest::Golden(const std::string& name) {
   return ReadFileBytes(std::filesystem::path(QUINCE_GOLDEN_DIR) / name);
 }

@@ -35,6 +35,8 @@ class PageTest : public ServiceClientTest {
 
   // Generates the page of request into page.htm and returns its bytes.
   std::string Generate(const ViewRequest& request);
+  // The same, for a page that is made but reported as failed with code.
+  std::string GenerateFailing(const ViewRequest& request, int code);
   static std::string Golden(const std::string& name);
 
   ScopedEnv now_{"QUINCE_NOW", "2026-12-16T08:00:00"};

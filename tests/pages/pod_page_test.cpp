@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/profile_access.h"
+#include "common/id_list.h"
 #include "common/selection.h"
 #include "page_fixture.h"
 #include "pages/dispatcher.h"
@@ -15,6 +16,7 @@
 #include "platform/profile.h"
 #include "support/local_time.h"
 #include "support/packed_value.h"
+#include "timetext/client_context.h"
 
 namespace quince {
 namespace {
@@ -39,7 +41,7 @@ class PodTest : public PageTest {
   }
   // A pod holding a weekly schedule saved in 2020, relative to today.
   void WritePod(std::int32_t version = 250, std::uint32_t modelSize = sizeof(NoteRecord),
-                std::uint32_t groupId = 0) {
+                std::uint32_t groupId = 0, std::uint32_t personId = 42) {
     ASSERT_EQ(OpenProfile(0, path_.c_str()), 0);
     const std::int32_t podVersion[2] = {0, 1};
     WriteProfileInts(kPodApplication, "PodVersion", 2, podVersion);
@@ -61,7 +63,7 @@ class PodTest : public PageTest {
     ViewListInfo header;
     std::memset(&header, 0, sizeof header);
     header.version = 250;
-    header.personId = 42;
+    header.personId = personId;
     std::strcpy(header.personName, "Ann Lee");
     IdList people(kIdListNamed);
     IdListAdd(42, "Ann Lee", &people);
@@ -90,6 +92,41 @@ TEST_F(PodTest, RelativeWeekGolden) {
   EXPECT_EQ(Value(models[0].endTime), Local(2026, 12, 20) - 1);
   EXPECT_EQ(ViewListCount(), 2);
   EXPECT_EQ(ViewListPersonName(43), "Bo Park");
+}
+
+// The people a saved view shows go into the request: one person and nobody's notes, or a
+// list of people with the user and nobody added; a view without people is the user's own.
+TEST_F(PodTest, PeopleOfTheSavedViewReachTheRequest) {
+  ClientContext context{};
+  context.userId = 7;
+  StoreContext(context, nullptr);
+  const struct {
+    std::uint32_t person;  // of the view; 0xFFFFFFFF: its list
+    bool withPeople;
+    std::vector<std::uint32_t> asked;
+  } cases[] = {
+      {42, true, {42, 0}},
+      {0xFFFFFFFF, true, {42, 43, 7, 0}},
+      {42, false, {7, 0}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path_);
+    WritePod(250, sizeof(NoteRecord), 0, c.person);
+    if (!c.withPeople) {
+      ASSERT_EQ(OpenProfile(0, path_.c_str()), 0);
+      os2::PrfWriteProfileData(CurrentProfile(), kPodViewApplication, "ViewListInfo", nullptr, 0);
+      ResetProfileAccess();
+    }
+    Generate(PodRequest());
+    const NoteRecord sent = Models().back();
+    EXPECT_EQ(Value(sent.ownerId), 0xFFFFFFFFu) << c.person;
+    IdList list;
+    ASSERT_EQ(IdListFromBlock(sent.commentMore, sizeof sent.commentMore, &list), 0);
+    std::vector<std::uint32_t> asked;
+    for (std::size_t i = 0; i < list.count(); ++i) asked.push_back(list.IdAt(i));
+    EXPECT_EQ(asked, c.asked) << c.person << (c.withPeople ? "" : " without people");
+    EXPECT_EQ(Value(sent.handledBy), 7u);
+  }
 }
 
 // The group of a saved view is looked up from its id on: a group that is still there
@@ -126,7 +163,9 @@ TEST_F(PodTest, VersionsAndModelSizeThatAreRefused) {
     std::filesystem::remove(path_);
     WritePod(c.version, c.size);
     const std::size_t before = Models().size();
-    const std::string page = Generate(PodRequest());
+    // A pod without a view it can show is an error, not a blank page.
+    const std::string page =
+        c.shown ? Generate(PodRequest()) : GenerateFailing(PodRequest(), kPageNoView);
     EXPECT_EQ(Models().size() > before, c.shown) << c.version << "/" << c.size;
     EXPECT_EQ(page.find("<TR><TH") != std::string::npos, c.shown);
     // Head and end are written either way.

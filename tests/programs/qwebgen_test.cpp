@@ -12,6 +12,9 @@ namespace quince {
 namespace {
 
 using testing::ProgramRun;
+using testing::RawClient;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 using testing::RunProgram;
 using testing::ServiceProcess;
 using testing::ServiceWorld;
@@ -23,6 +26,7 @@ TEST(QwebgenTest, BadUsage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--view", "year"}, {"--todo", "some"}, {"--hide", "type,colour"}, {"--bgcolor", "12345"},
       {"--time", "soon"}, {"--frobnicate"},   {"--note", "a", "--pod", "b"}, {"-o"},
+      {"-o", std::string(260, 'p')},  // longer than a page path: it would be cut
   };
   for (const auto& args : cases) {
     const auto run = RunProgram("qwebgen", args);
@@ -31,6 +35,9 @@ TEST(QwebgenTest, BadUsage) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   }
   EXPECT_EQ(RunProgram("qwebgen", {"--help"}).status, 0);
+  // A path of exactly 259 characters is still a path.
+  const auto longest = RunProgram("qwebgen", {"-o", std::string(259, 'p'), "--frobnicate"});
+  EXPECT_EQ(longest.err, "qwebgen: unknown argument \"--frobnicate\" (qwebgen --help says more)\n");
 }
 
 TEST(QwebgenTest, NoServiceToReach) {
@@ -43,11 +50,48 @@ TEST(QwebgenTest, NoServiceToReach) {
   const std::filesystem::path alone = home.path() / "bin" / "qwebgen";
   std::filesystem::create_directories(alone.parent_path());
   std::filesystem::copy_file(testing::ProgramPath("qwebgen"), alone);
+  std::filesystem::create_directories(home.path() / "HTML");
   const auto run = RunProgram(alone.string(), {"--view", "day"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "qwebgen: Error communicating with KEX Service process\n");
-  // Its scratch files are gone.
+  // Nothing was made in the current directory, nothing is left in the temporary one.
   EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "Note.log"));
+  EXPECT_TRUE(std::filesystem::is_empty(home.path() / "HTML"));
+}
+
+// Without -o the page goes into the HTML directory of the settings; when that is missing
+// the user is told which it is and how to choose another, before any service is asked.
+TEST(QwebgenTest, MissingHtmlDirectoryIsNamed) {
+  TestHome home;
+  std::filesystem::current_path(home.path());
+  const auto run = RunProgram("qwebgen", {"--view", "day"});
+  EXPECT_EQ(run.status, 1);
+  const std::string dir = (home.path() / "HTML").string();
+  EXPECT_NE(run.err.find("qwebgen: the HTML directory "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(" + dir + ") does not exist"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("qprf set Qweb.ini UserOptions DefaultDir DIRECTORY"),
+            std::string::npos);
+}
+
+// Files named on the command line that are not there, or are folders, are said to be so.
+TEST(QwebgenTest, MissingInputFilesAreNamed) {
+  TestHome home;
+  std::filesystem::current_path(home.path());
+  std::filesystem::create_directories(home.path() / "folder.pod");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--pod", "missing.pod"}, "qwebgen: missing.pod: No such file\n"},
+      {{"--pod", "folder.pod"}, "qwebgen: folder.pod: is a directory\n"},
+      {{"--note", "gone.dat", "-o", "x.htm"}, "qwebgen: gone.dat: No such file\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgram("qwebgen", c.args);
+    EXPECT_EQ(run.status, 1) << c.args[1];
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 // The cells of every table row of a page as Python's HTML parser reads them, each row a
@@ -105,7 +149,7 @@ TEST(QwebgenTest, WeekPageOfARealServiceReadsBackAsItsNotes) {
                                     {"--view", "week", "--start", "dec 16 2026", "-o",
                                      "C:\\QUINCE\\HTML\\w.htm"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "C:\\QUINCE\\HTML\\w.htm\n");
+  EXPECT_EQ(run.out, (programs / "HTML" / "w.htm").string() + "\n");
 
   std::string tags;
   const auto rows = ParsedRows(programs / "HTML" / "w.htm", &tags);
@@ -135,6 +179,76 @@ TEST(QwebgenTest, WeekPageOfARealServiceReadsBackAsItsNotes) {
   for (const auto& entry : std::filesystem::directory_iterator(programs / "HTML"))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// A user's session: qwebgen run from a folder that holds files of the same names as its
+// scratch files and no HTML directory; the service not running yet; a pod and a period.
+TEST(QwebgenTest, RunsFromAnyFolderAndLeavesOtherFilesAlone) {
+  ServiceWorld world;
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"appointment", "--start", "dec 5 2027 9am", "--end", "10am", "--what", "Fifth"},
+           {"appointment", "--start", "dec 9 2027 9am", "--end", "10am", "--what", "Ninth"},
+           {"appointment", "--start", "dec 10 2027 9am", "--end", "10am", "--what", "Tenth"},
+           {"appointment", "--start", "dec 16 2026 9am", "--end", "10am", "--what", "Today"}}) {
+    args.insert(args.begin(), "add");
+    ASSERT_EQ(world.Kexnote(args).status, 0);
+  }
+  // The programs in a folder of their own, the service beside qwebgen but not running.
+  const std::filesystem::path programs = world.Home().Drive('c') / "QUINCE";
+  std::filesystem::create_directories(programs / "HTML");
+  for (const char* program : {"qwebgen", "vovevare", "bakepods"})
+    std::filesystem::copy_file(testing::ProgramPath(program), programs / program);
+  ASSERT_EQ(RunProgram((programs / "bakepods").string(), {}).status, 0);
+
+  TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.path());
+  WriteFileBytes(elsewhere.path() / "qweb.tmp", "someone's notes");
+  std::filesystem::create_symlink(elsewhere.path() / "victim", elsewhere.path() / "Note.log");
+  WriteFileBytes(elsewhere.path() / "victim", "someone else's file");
+  const std::string qwebgen = (programs / "qwebgen").string();
+  const std::filesystem::path out = elsewhere.path() / "out";
+  std::filesystem::create_directories(out);
+
+  // The service is started, and the user is told so with the database it uses.
+  ProgramRun run = RunProgram(qwebgen, {"--view", "day", "-o", (out / "day.htm").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "qwebgen: the KEX service was not running; started it on the database " +
+                         world.Database().string() + "\n");
+  EXPECT_EQ(run.out, (out / "day.htm").string() + "\n");
+  EXPECT_NE(ReadFileBytes(out / "day.htm").find("Today"), std::string::npos);
+
+  // A start that names a period is that period, its last day included.
+  run = RunProgram(qwebgen, {"--view", "period", "--start", "dec 5 2027 through dec 9 2027",
+                             "-o", (out / "period.htm").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string period = ReadFileBytes(out / "period.htm");
+  EXPECT_NE(period.find("Fifth"), std::string::npos);
+  EXPECT_NE(period.find("Ninth"), std::string::npos);
+  EXPECT_EQ(period.find("Tenth"), std::string::npos);
+  EXPECT_NE(period.find("Thu Dec 9 2027"), std::string::npos);
+
+  // A pod's page is named after the pod and titled by it; the page goes into the HTML
+  // directory of the program's settings when run from the program's folder.
+  std::filesystem::current_path(programs);
+  run = RunProgram(qwebgen, {"--pod", (programs / "PODS" / "Week.pod").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, (programs / "HTML" / "Week.htm").string() + "\n");
+  EXPECT_NE(ReadFileBytes(programs / "HTML" / "Week.htm").find("<TITLE>This Week</TITLE>"),
+            std::string::npos);
+
+  // What was in the folder is as it was; nothing was added there.
+  EXPECT_EQ(ReadFileBytes(elsewhere.path() / "qweb.tmp"), "someone's notes");
+  EXPECT_EQ(ReadFileBytes(elsewhere.path() / "victim"), "someone else's file");
+  EXPECT_TRUE(std::filesystem::is_symlink(elsewhere.path() / "Note.log"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(elsewhere.path()))
+    ++entries;
+  EXPECT_EQ(entries, 4);
+  EXPECT_FALSE(std::filesystem::exists(programs / "qweb.tmp"));
+
+  RawClient client;
+  EXPECT_EQ(client.Send(4), 0);  // the service qwebgen started ends
 }
 
 }  // namespace
