@@ -457,5 +457,23 @@ TEST(KexService, AForeignOrNewerDatabaseIsRefused) {
   EXPECT_NE(run.err.find("not a note database"), std::string::npos) << run.err;
 }
 
+// Only kexbuild makes databases: a database named with -db or $QUINCE_DB that is not
+// there is an error, not a new empty calendar.
+TEST(KexService, ANamedDatabaseMustExist) {
+  ServiceWorld world;
+  testing::TempDir dir;
+  const std::string missing = (dir.path() / "typo.kex").string();
+  const std::string said =
+      "vovevare: the note database " + missing + " does not exist (kexbuild makes one)\n";
+  auto run = testing::RunProgram("vovevare", {"-db", missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, said);
+  testing::ScopedEnv named("QUINCE_DB", missing);
+  run = testing::RunProgram("vovevare", {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, said);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 }  // namespace
 }  // namespace quince

@@ -25,6 +25,31 @@ TEST(Kexbuild, CreatesOnceAndLeavesAnExistingDatabase) {
   EXPECT_EQ(RunProgram("kexbuild", {(dir.path() / "missing").string()}).status, 2);
 }
 
+// Without a folder, kexbuild makes the database where the other programs look for it:
+// $QUINCE_DB, else beside the program.
+TEST(Kexbuild, MakesTheDatabaseWhereTheFamilyLooks) {
+  testing::TempDir dir;
+  {
+    testing::ScopedEnv named("QUINCE_DB", (dir.path() / "mine.kex").string());
+    EXPECT_EQ(RunProgram("kexbuild", {}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "mine.kex"));
+  }
+  testing::ScopedEnv unset("QUINCE_DB", std::nullopt);
+  std::filesystem::copy_file(testing::ProgramPath("kexbuild"), dir.path() / "kexbuild");
+  const auto run = RunProgram((dir.path() / "kexbuild").string(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "NOTE.KEX"));
+}
+
+// Every program answers --version.
+TEST(Programs, AnswerVersion) {
+  for (const char* program : {"kexbuild", "vovevare", "qwebgen", "qprf", "bakepods"}) {
+    const auto run = RunProgram(program, {"--version"});
+    EXPECT_EQ(run.status, 0) << program;
+    EXPECT_EQ(run.out, std::string(program) + " " + QUINCE_VERSION + "\n");
+  }
+}
+
 TEST(KexnoteDb, AddListDoneDeleteAndExport) {
   ServiceWorld world;
   auto added = world.Kexnote({"add", "appointment", "--start", "next monday 10am", "--end", "11am",
