@@ -99,16 +99,22 @@ int ReceiveOne(int fd, QueueMessage* message, int flags) {
     if (static_cast<std::size_t>(got) < kHeaderSize || (header.msg_flags & MSG_TRUNC)) continue;
     std::memcpy(word, bytes.data(), kHeaderSize);
     if (word[2] != static_cast<std::size_t>(got) - kHeaderSize) continue;
-    message->request = word[0];
-    message->priority = word[1];
-    message->writerPid = 0;
+    // Only the user's own programs may speak to a queue: a datagram of another user (or
+    // one the kernel gave no credentials for) is dropped unread.
+    bool fromUser = false;
+    int writerPid = 0;
     for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
       if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
         ucred credentials;
         std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
-        message->writerPid = credentials.pid;
+        writerPid = credentials.pid;
+        fromUser = credentials.uid == geteuid();
       }
     }
+    if (!fromUser) continue;
+    message->request = word[0];
+    message->priority = word[1];
+    message->writerPid = writerPid;
     message->buffer = word[2] == 0 ? quince::ServiceBuffer()
                                    : quince::ServiceBuffer(bytes.data() + kHeaderSize, word[2]);
     return NO_ERROR;
@@ -250,6 +256,9 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
   if (!FillAddress(path, &address)) return ERROR_INVALID_PARAMETER;
   int fd = NewSocket();
   if (fd < 0) return CodeOfSocketError(errno);
+  // The credentials of every datagram, from the first on: the reader checks the sender.
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     if (errno != EADDRINUSE) {
       int code = CodeOfSocketError(errno);
@@ -267,8 +276,8 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
       return code;
     }
   }
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+  // Only the user may connect to it (the folder is private too).
+  chmod(path.c_str(), 0600);
   int size = kReceiveBuffer;
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);

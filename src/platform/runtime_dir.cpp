@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quince {
 namespace {
@@ -26,19 +29,68 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
+// Whether an existing folder may hold the user's queues: a folder itself (not a link to
+// one), the user's own, and closed to everyone else. Another user who made it first could
+// otherwise end the user's service or take its place.
+bool IsPrivateFolder(const std::string& path, std::string* why) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    *why = "it is not a folder";
+    return false;
+  }
+  if (info.st_uid != geteuid()) {
+    *why = "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    return false;
+  }
+  if ((info.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    *why = std::string("it is open to others (mode ") + mode + ")";
+    return false;
+  }
+  return true;
+}
+
+// Says once per process why the runtime folder is refused.
+void ReportUnsafeFolder(const std::string& folder, const std::string& why) {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  std::fprintf(stderr,
+               "%s: the runtime folder %s is not safe to use: %s; remove it, or name another "
+               "folder of your own with QUINCE_RUNTIME\n",
+               program_invocation_short_name, folder.c_str(), why.c_str());
+}
+
 }  // namespace
 
 std::string RuntimeDirectory() {
   std::string folder;
+  bool ok = true;
   if (const char* set = std::getenv("QUINCE_RUNTIME"); set != nullptr && *set != '\0') {
     folder = set;
-  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg != '\0') {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    ok = MakeFolders(folder);
+  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg == '/') {
     folder = std::string(xdg) + "/quince";
+    ok = MakeFolder(folder);
   } else {
-    folder = "/tmp/quince-" + std::to_string(getuid());
+    const char* tmp = std::getenv("TMPDIR");
+    folder = (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp"));
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    folder += "/quince-" + std::to_string(geteuid());
+    ok = MakeFolder(folder);
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return MakeFolders(folder) ? folder : std::string();
+  if (!ok) return {};
+  std::string why;
+  if (!IsPrivateFolder(folder, &why)) {
+    ReportUnsafeFolder(folder, why);
+    return {};
+  }
+  return folder;
 }
 
 std::string RuntimePath(std::string_view name) {

@@ -1,5 +1,6 @@
 // The folder of queues and locks: $QUINCE_RUNTIME, else $XDG_RUNTIME_DIR/quince, else
-// /tmp/quince-$UID. Every process of one user meets the others there.
+// $TMPDIR/quince-$UID (/tmp/quince-$UID). Every process of one user meets the others there,
+// and no other user may: the folder must be the user's own and closed to others.
 #pragma once
 
 #include <string>
@@ -7,7 +8,8 @@
 
 namespace quince {
 
-// The folder (created with mode 0700 when missing); empty when it cannot be made.
+// The folder (created with mode 0700 when missing); empty when it cannot be made, or when
+// it is a link, belongs to another user or is open to others (said once on stderr).
 std::string RuntimeDirectory();
 
 // The host path of a platform name such as "\QUEUES\B1234" or "\SEM32\VOVEVARE\STARTUP":

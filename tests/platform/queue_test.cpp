@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +165,77 @@ TEST_F(QueueTest, DatagramsThatBreakTheWireFormAreDropped) {
   ASSERT_EQ(DosReadQueue(owner, &message, 1000ms), NO_ERROR);
   EXPECT_EQ(message.request, 67u);
   EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
+}
+
+// Only the user's own programs are heard. The test opens the folder and the socket to
+// everyone on purpose, so that another user's datagram reaches the socket at all; the
+// reader must still drop it. Needs root to speak as another user.
+TEST_F(QueueTest, DatagramsOfAnotherUserAreDropped) {
+  if (geteuid() != 0) GTEST_SKIP() << "speaking as another user needs root";
+  Queue owner;
+  ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\B10"), NO_ERROR);
+  const std::string path = quince::RuntimePath("\\QUEUES\\B10");
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  chmod(runtime_.path().c_str(), 0777);
+  chmod((runtime_.path() / "QUEUES").c_str(), 0777);
+  chmod(path.c_str(), 0666);
+  auto send = [&path](std::uint32_t request) {
+    int raw = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const std::uint32_t word[3] = {request, 0, 0};
+    const bool sent = sendto(raw, word, sizeof word, 0, reinterpret_cast<sockaddr*>(&address),
+                             sizeof address) == sizeof word;
+    close(raw);
+    return sent;
+  };
+  EXPECT_EQ(InChild([&] {
+              if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+                return 1;
+              return send(4) ? 0 : 2;
+            }),
+            0);
+  EXPECT_TRUE(send(55));
+  QueueMessage message;
+  ASSERT_EQ(DosReadQueue(owner, &message, 1000ms), NO_ERROR);
+  EXPECT_EQ(message.request, 55u);
+  EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
+}
+
+// The runtime folder is the user's alone: one that is a link, another user's, or open to
+// others is refused (and said); a missing one is made closed to others.
+TEST(RuntimeFolder, OnlyAPrivateFolderIsUsed) {
+  TempDir tmp;
+  ScopedEnv runtime("QUINCE_RUNTIME", std::nullopt);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  const std::filesystem::path folder = tmp.path() / ("quince-" + std::to_string(geteuid()));
+
+  EXPECT_EQ(quince::RuntimeDirectory(), folder.string());
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(quince::RuntimeDirectory(), "");
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(tmp.path() / "elsewhere");
+  chmod((tmp.path() / "elsewhere").c_str(), 0700);
+  std::filesystem::create_directory_symlink(tmp.path() / "elsewhere", folder);
+  EXPECT_EQ(quince::RuntimeDirectory(), "");
+  std::filesystem::remove(folder);
+  if (geteuid() == 0) {
+    std::filesystem::create_directory(folder);
+    chmod(folder.c_str(), 0700);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(quince::RuntimeDirectory(), "");
+    std::filesystem::remove(folder);
+  }
+  {
+    ScopedEnv mine("XDG_RUNTIME_DIR", tmp.path().string());
+    EXPECT_EQ(quince::RuntimeDirectory(), (tmp.path() / "quince").string());
+  }
 }
 
 TEST_F(QueueTest, HoldsFarMoreThanTheKernelsTenMessagesInOrder) {

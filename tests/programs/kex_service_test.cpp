@@ -2,6 +2,7 @@
 // every selection, the database watch and the service's robustness, seen from a raw client.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -473,6 +474,36 @@ TEST(KexService, ANamedDatabaseMustExist) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, said);
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Another user who made the victim's runtime folder first (in a shared temporary folder)
+// could end the victim's service or take its place: the service refuses that folder.
+TEST(KexService, ARuntimeFolderMadeByAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  ServiceWorld world;
+  testing::TempDir shared;
+  chmod(shared.path().c_str(), 01777);  // as /tmp is
+  testing::ScopedEnv runtime("QUINCE_RUNTIME", std::nullopt);
+  testing::ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+  testing::ScopedEnv tmpdir("TMPDIR", shared.path().string());
+  const std::filesystem::path folder = shared.path() / ("quince-" + std::to_string(geteuid()));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(1);
+    if (mkdir(folder.c_str(), 0777) != 0 || mkdir((folder / "QUEUES").c_str(), 0777) != 0)
+      _exit(2);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto run = testing::RunProgram("vovevare", {"-db", world.Database().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("vovevare: the runtime folder " + folder.string() +
+                         " is not safe to use: it belongs to another user (uid 65534)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "QUEUES"));
 }
 
 }  // namespace
