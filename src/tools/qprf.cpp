@@ -1,7 +1,8 @@
 // qprf: lists, prints, sets and deletes the entries of profile (INI) files.
 //
-// Exit status: 0 done, 1 application or key not found, 2 bad usage or a file that is not
-// a valid profile (or cannot be read or written); every failure prints one line on stderr.
+// Exit status: 0 done, 1 application or key not found, or the file cannot be written (a
+// full disk); 2 bad usage or a file that is not a valid profile (or cannot be read); every
+// failure prints one line on stderr.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@ using quince::ProfileApplication;
 using quince::ProfileKey;
 
 constexpr int kExitNotFound = 1;
+constexpr int kExitNotWritten = 1;
 constexpr int kExitBad = 2;
 
 void PrintHelp() {
@@ -38,7 +40,8 @@ void PrintHelp() {
       "FILE is an OS/2 path (C:\\QUINCE\\QUINCE.INI), a host path, USER (the user profile)\n"
       "or SYSTEM (the system profile). Values that are printable text with one terminating\n"
       "zero print as text, others as lower-case hexadecimal pairs; --hex forces hexadecimal.\n"
-      "Exit status: 0 done, 1 application or key not found, 2 bad usage or bad file.\n");
+      "Exit status: 0 done, 1 application or key not found or the file cannot be written,\n"
+      "2 bad usage or bad file.\n");
 }
 
 int Usage(const char* problem) {
@@ -207,7 +210,7 @@ int RunSet(const Arguments& args) {
   ProfileFile file;
   if (!ResolveFile(args.positional[0], &file) || !LoadFile(&file, true)) return kExitBad;
   quince::SetProfileValue(&file.profile, args.positional[1], args.positional[2], value);
-  return SaveFile(file) ? 0 : kExitBad;
+  return SaveFile(file) ? 0 : kExitNotWritten;
 }
 
 int RunDelete(const Arguments& args) {
@@ -224,7 +227,7 @@ int RunDelete(const Arguments& args) {
       return NotFound(file, application, nullptr);
     return NotFound(file, application, &args.positional[2]);
   }
-  return SaveFile(file) ? 0 : kExitBad;
+  return SaveFile(file) ? 0 : kExitNotWritten;
 }
 
 int RunDump(const Arguments& args) {

@@ -1,6 +1,8 @@
 // qprf as a user runs it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -106,6 +108,36 @@ TEST_F(Qprf, FilesByOs2PathAndByName) {
   auto missing = Run({"set", "C:\\NODIR\\X.INI", "A", "K", "v"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("C:\\NODIR\\X.INI"), std::string::npos) << missing.err;
+}
+
+// A write that does not fit (a full disk; here a file size limit) is a failure to write,
+// status 1, not bad usage; the profile stays as it was.
+TEST_F(Qprf, AWriteThatDoesNotFitIsStatus1) {
+  const std::string file = (home_.path() / "BIG.INI").string();
+  ASSERT_EQ(Run({"set", file, "App", "Key", "small"}).status, 0);
+  const std::string before = ReadFileBytes(file);
+  const std::string script = "trap '' XFSZ; ulimit -f 1; exec \"$0\" set \"$1\" App Big \"$2\"";
+  const auto run = RunProgram("/bin/sh", {"-c", script, testing::ProgramPath("qprf").string(),
+                                          file, std::string(4000, 'x')});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.rfind("qprf: " + file + ": ", 0), 0u) << run.err;
+  EXPECT_EQ(ReadFileBytes(file), before);
+}
+
+// A writer killed before it renamed its copy leaves it behind; the next write removes the
+// copies of writers that are gone, and leaves a live writer's alone.
+TEST_F(Qprf, AKilledWritersCopyIsRemovedByTheNextWrite) {
+  const fs::path file = home_.path() / "BIG.INI";
+  ASSERT_EQ(Run({"set", file.string(), "App", "Key", "one"}).status, 0);
+  const fs::path stale = home_.path() / "BIG.INI.qprf4194000-0";
+  const fs::path live = home_.path() / ("BIG.INI.qprf" + std::to_string(getppid()) + "-3");
+  const fs::path other = home_.path() / "OTHER.INI.qprf4194000-0";
+  for (const fs::path& copy : {stale, live, other}) WriteFileBytes(copy, "half a profile");
+  ASSERT_EQ(Run({"set", file.string(), "App", "Key", "two"}).status, 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(Run({"get", file.string(), "App", "Key"}).out, "two\n");
 }
 
 TEST_F(Qprf, BadUsage) {
