@@ -245,6 +245,14 @@ TEST_F(DateParserTest, Ranges) {
       {"9pm to midnight", F, 0, Local(2026, 12, 16, 21), Day(2026, 12, 17), 5},
       // Midnight ends its day: what follows it on the same date is the next day's.
       {"dec 5 midnight to 9am", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 9), 5},
+      {"dec 5 midnight to 6am", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 6), 5},
+      {"noon to midnight", B, 0, Local(2026, 12, 15, 12), Day(2026, 12, 16), 5},
+      {"sat midnight to sun noon", B, 0, Day(2026, 12, 13), Local(2026, 12, 13, 12), 5},
+      // The midnight that ends Saturday on the end side: the start is Saturday's.
+      {"6am to sat midnight", B, 0, Local(2026, 12, 12, 6), Day(2026, 12, 13), 5},
+      // "next" written on the end side stays there.
+      {"wednesday through next friday", F, 0, Day(2026, 12, 16), Local(2026, 12, 25, 23, 59, 59),
+       6},
       {"2028 to 2026", F, 0, Day(2028, 1, 1), Day(2027, 1, 1), 9, kParseBadRange,
        "Not a valid range of dates (or times)."},
   };
