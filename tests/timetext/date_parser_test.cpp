@@ -250,6 +250,15 @@ TEST_F(DateParserTest, Ranges) {
       {"sat midnight to sun noon", B, 0, Day(2026, 12, 13), Local(2026, 12, 13, 12), 5},
       // The midnight that ends Saturday on the end side: the start is Saturday's.
       {"6am to sat midnight", B, 0, Local(2026, 12, 12, 6), Day(2026, 12, 13), 5},
+      // "next" before the start counts for the end as well.
+      {"next mon through wednesday", F, 0, Day(2026, 12, 21), Local(2026, 12, 23, 23, 59, 59),
+       6},
+      {"next fri through sun", F, 0, Day(2026, 12, 25), Local(2026, 12, 27, 23, 59, 59), 6},
+      // The midnight that ends Saturday: a time after it is on Sunday.
+      {"sat midnight to 6am", B, 0, Day(2026, 12, 13), Local(2026, 12, 13, 6), 5},
+      {"prior sat midnight to half past 5", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 5, 30),
+       4},
+      {"mon midnight to noon", B, 0, Day(2026, 12, 15), Local(2026, 12, 15, 12), 5},
       // "next" written on the end side stays there.
       {"wednesday through next friday", F, 0, Day(2026, 12, 16), Local(2026, 12, 25, 23, 59, 59),
        6},
