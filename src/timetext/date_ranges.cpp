@@ -204,12 +204,18 @@ void CompleteRange(ParseWork* work) {
   if (start.field[kFieldOpen] != 1) {
     CopyMissing(start, &end, true, work->copiedToEnd);
     const int field = FinestCopied(work->copiedToEnd);
-    if (field != kUnset && CompareSides(start, end) < 0) StepDateField(&end, field, 1);
+    if (field != kUnset && CompareSides(start, end) < 0) {
+      StepDateField(&end, field, 1);
+      StepToHeldDay(&end, field, 1);
+    }
   }
   if (end.field[kFieldOpen] != 1) {
     CopyMissing(end, &start, false, work->copiedToStart);
     const int field = FinestCopied(work->copiedToStart);
-    if (field != kUnset && CompareSides(start, end) < 0) StepDateField(&start, field, -1);
+    if (field != kUnset && CompareSides(start, end) < 0) {
+      StepDateField(&start, field, -1);
+      StepToHeldDay(&start, field, -1);
+    }
   }
 }
 
@@ -265,8 +271,8 @@ void SetMidnight(DateRecord* record, bool endOfUnit) {
 }
 
 int LastDayOfMonth(int month) {
-  // February's last day depends on a year that may still be open: 99 stands for it.
-  return month == 2 ? 99 : DaysInMonth(month, 2001);
+  // February's last day depends on a year that may still be open.
+  return month == 2 ? kLastDayOfFebruary : DaysInMonth(month, 2001);
 }
 
 void FillSide(const ParseSettings& settings, DateRecord* record, bool isStart) {

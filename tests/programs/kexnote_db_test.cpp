@@ -91,6 +91,10 @@ TEST(KexnoteDb, BadInputIsStatus2AndAMissingDatabaseStatus1) {
       {"add"},
       {"add", "party"},
       {"add", "appointment", "--start", "blah blah"},
+      // Dates the calendar does not hold, never another date in their place.
+      {"add", "appointment", "--start", "feb 30"},
+      {"add", "appointment", "--start", "jan 1 2040"},
+      {"add", "appointment", "--start", "dec 21 2026 10am", "--end", "feb 30"},
       {"add", "appointment", "--start", "dec 21 2026 10am", "--end", "dec 20 2026"},
       {"add", "appointment", "--end", "9am"},
       {"add", "todo", "--priority", "0"},
