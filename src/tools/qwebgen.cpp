@@ -29,7 +29,7 @@
 #include "service/context_fetch.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/command_line_time.h"
 #include "timetext/format_time.h"
 #include "viewer/dropped_inputs.h"
 #include "viewer/output_files.h"
@@ -167,7 +167,8 @@ constexpr std::uint16_t kWrittenBackFormat = 0x6015;
 constexpr std::uint16_t kInferAmPm = 0x0004;
 
 // Reads a period text as the view dialog's OK does, against the reference and with the
-// default unit and flags given, and writes it back into the field in the dialog's form.
+// default unit and flags given (an ISO 8601 date or date and time first, as every tool reads
+// its times), and writes it back into the field in the dialog's form.
 // A text that does not read is refused with the parser's message (the dialog would go on
 // with the parser's defaults; a script is better told).
 bool ReadPeriodText(std::string text, std::size_t limit, TimeValue reference, TimeUnit defaultUnit,
@@ -175,7 +176,7 @@ bool ReadPeriodText(std::string text, std::size_t limit, TimeValue reference, Ti
                     TimeUnit* unit) {
   if (text.size() > limit) text.resize(limit);
   FieldMessage message;
-  ParseStartTime(&message, reference, defaultUnit, flags, text.c_str(), time, unit);
+  ParseCommandLineStartTime(&message, reference, defaultUnit, flags, text.c_str(), time, unit);
   if (message.code != kFieldOk) {
     std::fprintf(stderr, "qwebgen: \"%s\": %s\n", text.c_str(), message.text);
     return false;
