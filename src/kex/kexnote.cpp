@@ -34,7 +34,8 @@ constexpr KexnoteCommand kCommands[] = {
      "      phonebook. More options: --priority N, --status tentative|open|alarm|deferred|\n"
      "      completed|cancelled, --alarm T, --repeat daily|weekly|monthly|yearly [--every N]\n"
      "      [--until T], --owner NAME, --group NAME. Times read forward from now; --end\n"
-     "      from the start (\"--end 11am\" is 11 a.m. of the start's day)",
+     "      from the start (\"--end 11am\" is 11 a.m. of the start's day). A time T is\n"
+     "      2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or words (\"next monday 10am\")",
      quince::RunAddCommand},
     {"list", "list [--from T] [--to T] [--type TYPE]",
      "print the notes of a period (default: all), one per line: id, start, end, type,\n"

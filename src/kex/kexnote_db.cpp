@@ -8,6 +8,7 @@
 #include "kex/database_path.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
+#include "timetext/command_line_time.h"
 #include "timetext/date_parser.h"
 
 namespace quince::kex {
@@ -58,8 +59,8 @@ std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue referenc
   const std::uint16_t flags = CurrentContext().timeFormat | kParseForward;
   FieldMessage message{};
   ReadTime read;
-  ParseTimeText(&message, reference, kUnitDay, flags, text.c_str(), &read.start, &read.end,
-                &read.unit);
+  ParseCommandLineTime(&message, reference, kUnitDay, flags, text.c_str(), &read.start,
+                       &read.end, &read.unit);
   if (message.code != 0 || !InTimeWindow(read.start)) {
     *problem = "cannot read the time '" + text + "'";
     if (message.code != 0 && message.text[0] != '\0') *problem += std::string(": ") + message.text;

@@ -33,8 +33,9 @@ int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* st
 // Prints "kexnote CMD: text" on stderr and returns status.
 int Fail(const char* command, int status, const std::string& text);
 
-// Reads a time text forward from reference (0: now) as the note commands do: the start of
-// the period it names, and its end and unit when asked for. Nothing when it cannot.
+// Reads a time text forward from reference (0: now) as the note commands do (an ISO 8601
+// date or date and time, else the date parser's words): the start of the period it names,
+// and its end and unit when asked for. Nothing when it cannot.
 struct ReadTime {
   TimeValue start = 0;
   TimeValue end = 0;  // as the parser gives it: the start when the period is one unit

@@ -162,6 +162,18 @@ void StepDateField(DateRecord* record, int field, int delta) {
   }
 }
 
+bool HoldsDay(const DateRecord& record) {
+  const int* f = record.field;
+  if (f[kFieldDay] == kUnset || f[kFieldMonth] == kUnset) return true;
+  if (f[kFieldMonth] == 2 && f[kFieldDay] == kLastDayOfFebruary) return true;
+  return f[kFieldDay] >= 1 && f[kFieldDay] <= DaysInMonth(f[kFieldMonth], f[kFieldYear]);
+}
+
+void StepToHeldDay(DateRecord* record, int field, int delta) {
+  // Four years reach a leap year, two months one of 31 days.
+  for (int k = 0; k < 4 && !HoldsDay(*record); ++k) StepDateField(record, field, delta);
+}
+
 int DaysFromCivil(int year, int month, int day) {
   // Days since 1970-01-01 of a proleptic Gregorian date; the day may lie outside its
   // month (0 is the last day of the month before).

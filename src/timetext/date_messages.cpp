@@ -57,24 +57,42 @@ bool ReportNotMeaningful(const ParseWork& work, FieldMessage* message) {
   return true;
 }
 
+namespace {
+
+// "Sorry, \"piece\" (word?) is not useful." for the tokens first..last: their source text,
+// and the table words they were taken for when those read otherwise.
+void SetNotUseful(const ParseWork& work, int first, int last, FieldMessage* message) {
+  const Token& from = work.tokens[first];
+  const Token& to = work.tokens[last];
+  const char* source = work.source + from.sourceStart;
+  const int sourceLength = to.sourceStart + to.sourceLength - from.sourceStart;
+  const char* word = work.canonical + from.canonicalStart;
+  const int wordLength = to.canonicalStart + to.canonicalLength - from.canonicalStart;
+  std::string text = "Sorry, \"";
+  AppendPiece(&text, source, sourceLength, kQuoteLimit);
+  text += "\" ";
+  // An abbreviation, or a word at the very end without its blank, is shown with the
+  // word it was taken for.
+  if (!SameIgnoringCase(source, sourceLength, word, wordLength)) {
+    text += "(";
+    AppendPiece(&text, word, wordLength, kGuessLimit);
+    text += "?) ";
+  }
+  text += "is not useful.";
+  SetFieldMessage(message, kParseNotUseful, text);
+}
+
+}  // namespace
+
 bool ReportNotUseful(const ParseWork& work, const TokenMask& used, FieldMessage* message) {
   for (int i = 0; i < work.tokenCount; ++i) {
-    const Token& token = work.tokens[i];
-    if (used.test(i) || IsNeverReported(token)) continue;
-    const char* source = work.source + token.sourceStart;
-    const char* word = work.canonical + token.canonicalStart;
-    std::string text = "Sorry, \"";
-    AppendPiece(&text, source, token.sourceLength, kQuoteLimit);
-    text += "\" ";
-    // An abbreviation, or a word at the very end without its blank, is shown with the
-    // word it was taken for.
-    if (!SameIgnoringCase(source, token.sourceLength, word, token.canonicalLength)) {
-      text += "(";
-      AppendPiece(&text, word, token.canonicalLength, kGuessLimit);
-      text += "?) ";
+    // A date the calendar does not hold is quoted whole: "2040", not its "20".
+    if (i == work.rejectedFirst) {
+      SetNotUseful(work, work.rejectedFirst, work.rejectedLast, message);
+      return true;
     }
-    text += "is not useful.";
-    SetFieldMessage(message, kParseNotUseful, text);
+    if (used.test(i) || IsNeverReported(work.tokens[i])) continue;
+    SetNotUseful(work, i, i, message);
     return true;
   }
   return false;

@@ -6,6 +6,7 @@
 //   date_tokenizer.cpp      tokens, the canonical string, covered characters
 //   date_phrases.cpp        direction filter, number pairs, phrase rules into the two sides
 //   date_ranges.cpp         pairs, range completion, defaults, filling of the sides
+//   date_validity.cpp       days a month does not have, years past the latest time
 //   date_resolve.cpp        each side to a TimeValue
 //   date_parser.cpp         unit, result and the entry points
 //   date_messages.cpp       the three messages
@@ -27,6 +28,8 @@ inline constexpr int kCanonicalLength = 79;
 inline constexpr int kMaxDigitRun = 15;
 
 inline constexpr int kUnset = -1;
+// The day of the end of February while its year may still be open.
+inline constexpr int kLastDayOfFebruary = 99;
 inline constexpr int kStart = 0;
 inline constexpr int kEnd = 1;
 
@@ -109,6 +112,9 @@ struct ParseWork {
   DateRecord sides[2];
   int currentSide;
   TokenMask rangeWords;  // range words that switched to the end side
+  // The tokens of the first date field taken out because the calendar does not hold it.
+  int rejectedFirst;
+  int rejectedLast;
   GivenUnits givenUnits;
 
   // Which of year, month, day range completion copied to the end and back to the start.
@@ -144,6 +150,11 @@ void MergePartial(DateRecord* side, const PartialDate& partial);
 // fields through the parse's days-per-month table.
 void StepDateField(DateRecord* record, int field, int delta);
 int DaysInMonth(int month, int year);
+// Whether a record's day is one its month has (true while either is open).
+bool HoldsDay(const DateRecord& record);
+// Steps year or month by delta while the record's day is not one its month has: February
+// 29 to a leap year, the 31st to a month of 31 days.
+void StepToHeldDay(DateRecord* record, int field, int delta);
 
 int DaysFromCivil(int year, int month, int day);
 void CivilFromDays(int days, int* year, int* month, int* day);
@@ -175,12 +186,21 @@ void CompleteRange(ParseWork* work);
 void DefaultEmptySides(ParseWork* work);
 void FillSides(ParseWork* work);
 
+// date_validity.cpp ---------------------------------------------------------------------
+// Takes out of each side a day its month does not have and a year past the latest time,
+// and notes the tokens of the first one in rejectedFirst..rejectedLast.
+void RejectImpossibleDates(ParseWork* work);
+// The days alone, once range completion has lent a side a month or year: a year it stepped
+// past the latest time is left to the window, as one the text does not name.
+void RejectImpossibleDays(ParseWork* work);
+
 // date_resolve.cpp ----------------------------------------------------------------------
 void ResolveSides(ParseWork* work);
 
 // date_messages.cpp ---------------------------------------------------------------------
 // Sets the first message that applies, or leaves message alone and returns false.
 bool ReportNotMeaningful(const ParseWork& work, FieldMessage* message);
+// Also reports the tokens of a rejected date, where they come first.
 bool ReportNotUseful(const ParseWork& work, const TokenMask& used, FieldMessage* message);
 void ReportBadRange(FieldMessage* message);
 

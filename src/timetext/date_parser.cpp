@@ -82,9 +82,14 @@ int ParseTimeText(FieldMessage* message, TimeValue reference, TimeUnit defaultUn
   MarkNumberPairs(&work);
   ReadPhrases(&work);
   ApplyPairs(&work);
+  work.rejectedFirst = kUnset;
+  work.rejectedLast = kUnset;
+  RejectImpossibleDates(&work);
   NoteGivenUnits(&work);
   const TokenMask used = UsedTokens(work);
   CompleteRange(&work);
+  // A month or year the other side lent may not hold a day this side gave ("feb 28 to 30th").
+  RejectImpossibleDays(&work);
   DefaultEmptySides(&work);
   FillSides(&work);
   ResolveSides(&work);

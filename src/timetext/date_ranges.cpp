@@ -109,9 +109,20 @@ namespace {
 constexpr int kDateFields[3] = {kFieldYear, kFieldMonth, kFieldDay};
 
 // Copies to `to` what `from` has and `to` lacks; copied[] notes year, month and day.
+//
+// The relative flag and the end-of-unit flag of midnight belong to the day the start names,
+// and go to an end that takes its day from the start: "next mon through wed" is Wednesday
+// of that same next week, and in "sat midnight to 6am" the end is 6 a.m. of the Sunday that
+// Saturday's midnight begins. An end with a date of its own keeps its own day. Copied back
+// they would move a start that precedes the end's day ("6am to sat midnight" begins on
+// Saturday, "wed through next fri" today), so backwards they go only with what they always
+// went with: the relative flag with a weekday, the end-of-unit flag with an hour.
 void CopyMissing(const DateRecord& from, DateRecord* to, bool toIsEnd, bool copied[3]) {
   const int* in = from.field;
   int* out = to->field;
+  const bool ownDate = HasDate(*to);
+  // A week or weekend beside a date of its own ("week of dec 20") is that date's.
+  const bool weekOfDate = ownDate && IsWeekOrWeekend(out[kFieldWeekday]);
   for (int k = 0; k < 3; ++k) {
     copied[k] = false;
     const int f = kDateFields[k];
@@ -120,17 +131,24 @@ void CopyMissing(const DateRecord& from, DateRecord* to, bool toIsEnd, bool copi
       copied[k] = true;
     }
   }
+  bool dayCopied = copied[2];
   if (out[kFieldWeekday] == kUnset && in[kFieldWeekday] != kUnset) {
     out[kFieldWeekday] = in[kFieldWeekday];
     out[kFieldRelative] = in[kFieldRelative];
+    if (!ownDate) dayCopied = true;
   }
+  if (toIsEnd && out[kFieldRelative] == kUnset && !weekOfDate)
+    out[kFieldRelative] = in[kFieldRelative];
   if (out[kFieldDayPart] == kUnset) out[kFieldDayPart] = in[kFieldDayPart];
+  bool hourCopied = false;
   if (out[kFieldHour] == kUnset && in[kFieldHour] != kUnset) {
     out[kFieldHour] = in[kFieldHour];
     out[kFieldMinute] = in[kFieldMinute];
     out[kFieldSecond] = in[kFieldSecond];
-    out[kFieldEndOfUnit] = in[kFieldEndOfUnit];
+    hourCopied = true;
   }
+  if (hourCopied || (toIsEnd && dayCopied && out[kFieldEndOfUnit] == kUnset))
+    out[kFieldEndOfUnit] = in[kFieldEndOfUnit];
   if (out[kFieldMeridian] == kUnset && in[kFieldMeridian] != kUnset) {
     // 9 a.m. to 5 is 5 p.m.; 9 to 5 p.m. begins at 9 a.m.
     bool flip = false;
@@ -186,12 +204,18 @@ void CompleteRange(ParseWork* work) {
   if (start.field[kFieldOpen] != 1) {
     CopyMissing(start, &end, true, work->copiedToEnd);
     const int field = FinestCopied(work->copiedToEnd);
-    if (field != kUnset && CompareSides(start, end) < 0) StepDateField(&end, field, 1);
+    if (field != kUnset && CompareSides(start, end) < 0) {
+      StepDateField(&end, field, 1);
+      StepToHeldDay(&end, field, 1);
+    }
   }
   if (end.field[kFieldOpen] != 1) {
     CopyMissing(end, &start, false, work->copiedToStart);
     const int field = FinestCopied(work->copiedToStart);
-    if (field != kUnset && CompareSides(start, end) < 0) StepDateField(&start, field, -1);
+    if (field != kUnset && CompareSides(start, end) < 0) {
+      StepDateField(&start, field, -1);
+      StepToHeldDay(&start, field, -1);
+    }
   }
 }
 
@@ -247,8 +271,8 @@ void SetMidnight(DateRecord* record, bool endOfUnit) {
 }
 
 int LastDayOfMonth(int month) {
-  // February's last day depends on a year that may still be open: 99 stands for it.
-  return month == 2 ? 99 : DaysInMonth(month, 2001);
+  // February's last day depends on a year that may still be open.
+  return month == 2 ? kLastDayOfFebruary : DaysInMonth(month, 2001);
 }
 
 void FillSide(const ParseSettings& settings, DateRecord* record, bool isStart) {

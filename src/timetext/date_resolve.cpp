@@ -92,7 +92,10 @@ void ResolveMeridian(const ParseWork& work, int side, const StartClock& start,
     // 10 p.m. to 2 ends at 2 a.m. of the next day.
     if (f[kFieldMeridian] == 0 && start.meridian == 1) {
       const int field = FinestCopiedToEnd(work);
-      if (field != kUnset) StepDateField(record, field, 1);
+      if (field != kUnset) {
+        StepDateField(record, field, 1);
+        StepToHeldDay(record, field, 1);
+      }
     }
     return;
   }
@@ -119,7 +122,7 @@ TimeValue SideTime(const ParseWork& work, const DateRecord& record) {
   const int month = f[kFieldMonth];
   int days = DaysFromCivil(year, month, f[kFieldDay]);
   // Day 99 of February is its last day: the day before the 1st of March.
-  if (month == 2 && f[kFieldDay] == 99) days = DaysFromCivil(year, 3, 1) - 1;
+  if (month == 2 && f[kFieldDay] == kLastDayOfFebruary) days = DaysFromCivil(year, 3, 1) - 1;
   bool endOfUnit = f[kFieldEndOfUnit] == 1;
   const int weekday = f[kFieldWeekday];
   if (IsWeekOrWeekend(weekday)) {
@@ -208,19 +211,38 @@ void ResolveSide(ParseWork* work, int side, bool bothEndOfUnit, const StartClock
   // An end that falls before its start moves on by the unit that was completed; a
   // weekday named is kept as it is.
   const bool checkEnd = side == kEnd && work->found[kStart];
-  auto beforeStart = [&] { return checkEnd && SideTime(*work, record) < work->times[kStart]; };
+  auto before = [&](const DateRecord& r) {
+    return checkEnd && SideTime(*work, r) < work->times[kStart];
+  };
+  auto beforeStart = [&] { return before(record); };
   if (f[kFieldDay] == kUnset) {
     if (CompleteDay(*work, bothEndOfUnit, f) && beforeStart()) {
       SetDate(f, DaysFromCivil(f[kFieldYear], f[kFieldMonth], f[kFieldDay]) + 1);
     }
   } else {
-    if (f[kFieldMonth] == kUnset) {
+    const bool monthOpen = f[kFieldMonth] == kUnset;
+    const bool yearOpen = f[kFieldYear] == kUnset;
+    if (monthOpen) {
       CompleteMonth(*work, &record);
       if (beforeStart()) StepDateField(&record, kFieldMonth, 1);
     }
-    if (f[kFieldYear] == kUnset) {
+    if (yearOpen) {
       f[kFieldYear] = CompletedYear(*work, f);
-      if (beforeStart()) ++f[kFieldYear];
+      // A start on February 29 may lie a few years on: so many for the end, too.
+      for (int k = 0; k < 4 && beforeStart(); ++k) ++f[kFieldYear];
+    }
+    // The 31st completed into November, or February 29 into 2027, is no day: the nearest
+    // month (or year) that has it, the way the parse goes, is the one meant; for an end,
+    // the nearest after its start.
+    if (monthOpen || yearOpen) {
+      const int field = monthOpen ? kFieldMonth : kFieldYear;
+      DateRecord moved = record;
+      StepToHeldDay(&moved, field, work->settings.forward ? 1 : -1);
+      if (before(moved)) {
+        StepToHeldDay(&record, field, 1);
+      } else {
+        record = moved;
+      }
     }
   }
   work->found[side] = true;

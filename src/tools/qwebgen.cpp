@@ -43,7 +43,7 @@
 #include "service/context_fetch.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/command_line_time.h"
 #include "timetext/format_time.h"
 #include "viewer/dropped_inputs.h"
 #include "viewer/output_files.h"
@@ -273,7 +273,8 @@ int BuildRequest(const Options& options, ViewRequest* request) {
 }
 
 // Reads a period text as the view dialog's OK does, against the reference and with the
-// default unit and flags given, and writes it back into the field in the dialog's form.
+// default unit and flags given (an ISO 8601 date or date and time first, as every tool reads
+// its times), and writes it back into the field in the dialog's form.
 // A text that does not read is refused with the parser's message (the dialog would go on
 // with the parser's defaults; a script is better told). periodEnd receives the last second
 // of a text that names a longer period ("dec 5 through dec 9"), else the start.
@@ -283,7 +284,7 @@ bool ReadPeriodText(std::string text, std::size_t limit, TimeValue reference, Ti
   if (text.size() > limit) text.resize(limit);
   FieldMessage message;
   TimeValue end = 0;
-  ParseTimeText(&message, reference, defaultUnit, flags, text.c_str(), time, &end, unit);
+  ParseCommandLineTime(&message, reference, defaultUnit, flags, text.c_str(), time, &end, unit);
   if (message.code != kFieldOk) {
     std::fprintf(stderr, "qwebgen: \"%s\": %s\n", text.c_str(), message.text);
     return false;

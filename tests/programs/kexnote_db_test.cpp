@@ -77,6 +77,22 @@ TEST(KexnoteDb, AddListDoneDeleteAndExport) {
   EXPECT_EQ(world.Kexnote({"export", id, file.string()}).status, 1);
 }
 
+// The times list prints, given back to add and list.
+TEST(KexnoteDb, IsoTimesAsListPrintsThem) {
+  ServiceWorld world;
+  auto added = world.Kexnote(
+      {"add", "meeting", "--start", "2026-12-21 10:00", "--end", "2026-12-21T11:30", "--what", "Iso"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const std::string id = added.out.substr(0, added.out.find('\n'));
+  auto day = world.Kexnote({"list", "--from", "2026-12-21", "--to", "2026-12-21"});
+  EXPECT_EQ(day.status, 0) << day.err;
+  EXPECT_NE(day.out.find(id + "\t2026-12-21 10:00\t2026-12-21 11:30\t"), std::string::npos)
+      << day.out;
+  auto after = world.Kexnote({"list", "--from", "2026-12-21 11:31"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, "");
+}
+
 TEST(KexnoteDb, LongTextsAreCutWithAWarning) {
   ServiceWorld world;
   const std::string longText(100, 'x');
@@ -116,6 +132,10 @@ TEST(KexnoteDb, BadInputIsStatus2AndAMissingDatabaseStatus1) {
       {"add"},
       {"add", "party"},
       {"add", "appointment", "--start", "blah blah"},
+      // Dates the calendar does not hold, never another date in their place.
+      {"add", "appointment", "--start", "feb 30"},
+      {"add", "appointment", "--start", "jan 1 2040"},
+      {"add", "appointment", "--start", "dec 21 2026 10am", "--end", "feb 30"},
       {"add", "appointment", "--start", "dec 21 2026 10am", "--end", "dec 20 2026"},
       {"add", "appointment", "--end", "9am"},
       {"add", "todo", "--priority", "0"},
@@ -126,6 +146,8 @@ TEST(KexnoteDb, BadInputIsStatus2AndAMissingDatabaseStatus1) {
       {"add", "phonebook", "--start", "dec 21 2026"},
       {"add", "todo", "--bogus", "1"},
       {"list", "--from", "blah blah"},
+      {"list", "--from", "2026-02-30"},
+      {"add", "appointment", "--start", "2026-12-21 25:00"},
       {"delete"},
       {"delete", "x"},
       {"export", "1"},

@@ -94,6 +94,47 @@ TEST(QwebgenTest, MissingInputFilesAreNamed) {
   }
 }
 
+// --start and --end as a script gives them: ISO 8601 dates and times as the tools print
+// them, and dates the calendar does not hold refused with the parser's message.
+TEST(QwebgenTest, PeriodTextsOfAScript) {
+  ServiceWorld world;
+  ServiceProcess service({"-db", world.Database().string()});
+  ASSERT_TRUE(service.Ready());
+  const std::filesystem::path programs = world.Home().Drive('c') / "QUINCE";
+  std::filesystem::create_directories(programs / "HTML");
+  std::filesystem::copy_file(testing::ProgramPath("qwebgen"), programs / "qwebgen");
+  std::filesystem::current_path(programs);
+  auto make = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"-o", "C:\\QUINCE\\HTML\\p.htm"});
+    return RunProgram((programs / "qwebgen").string(), args);
+  };
+  const ProgramRun day = make({"--view", "day", "--start", "2026-12-21"});
+  ASSERT_EQ(day.status, 0) << day.err;
+  EXPECT_NE(testing::ReadFileBytes(programs / "HTML" / "p.htm").find("Dec 21 2026"),
+            std::string::npos);
+  const ProgramRun period =
+      make({"--view", "period", "--start", "2026-12-21 09:00", "--end", "2026-12-23T17:30"});
+  EXPECT_EQ(period.status, 0) << period.err;
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--view", "day", "--start", "feb 30"}, "qwebgen: \"feb 30\": Sorry, \"30\" is not useful.\n"},
+      {{"--view", "day", "--start", "jan 1 2040"},
+       "qwebgen: \"jan 1 2040\": Sorry, \"2040\" is not useful.\n"},
+      {{"--view", "day", "--start", "2026-02-30"},
+       "qwebgen: \"2026-02-30\": Sorry, \"30\" is not useful.\n"},
+      {{"--view", "period", "--start", "dec 21 2026", "--end", "2026-12-21 25:00"},
+       "qwebgen: \"2026-12-21 25:00\": Sorry, \"25\" is not useful.\n"},
+  };
+  for (const auto& c : refused) {
+    const ProgramRun run = make(c.args);
+    EXPECT_EQ(run.status, 2) << c.args[3];
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // The cells of every table row of a page as Python's HTML parser reads them, each row a
 // list of "TD text" or "TH text"; the names of every start tag of the page go to tags.
 std::vector<std::vector<std::string>> ParsedRows(const std::filesystem::path& page,

@@ -245,6 +245,23 @@ TEST_F(DateParserTest, Ranges) {
       {"9pm to midnight", F, 0, Local(2026, 12, 16, 21), Day(2026, 12, 17), 5},
       // Midnight ends its day: what follows it on the same date is the next day's.
       {"dec 5 midnight to 9am", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 9), 5},
+      {"dec 5 midnight to 6am", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 6), 5},
+      {"noon to midnight", B, 0, Local(2026, 12, 15, 12), Day(2026, 12, 16), 5},
+      {"sat midnight to sun noon", B, 0, Day(2026, 12, 13), Local(2026, 12, 13, 12), 5},
+      // The midnight that ends Saturday on the end side: the start is Saturday's.
+      {"6am to sat midnight", B, 0, Local(2026, 12, 12, 6), Day(2026, 12, 13), 5},
+      // "next" before the start counts for the end as well.
+      {"next mon through wednesday", F, 0, Day(2026, 12, 21), Local(2026, 12, 23, 23, 59, 59),
+       6},
+      {"next fri through sun", F, 0, Day(2026, 12, 25), Local(2026, 12, 27, 23, 59, 59), 6},
+      // The midnight that ends Saturday: a time after it is on Sunday.
+      {"sat midnight to 6am", B, 0, Day(2026, 12, 13), Local(2026, 12, 13, 6), 5},
+      {"prior sat midnight to half past 5", B, 0, Day(2026, 12, 6), Local(2026, 12, 6, 5, 30),
+       4},
+      {"mon midnight to noon", B, 0, Day(2026, 12, 15), Local(2026, 12, 15, 12), 5},
+      // "next" written on the end side stays there.
+      {"wednesday through next friday", F, 0, Day(2026, 12, 16), Local(2026, 12, 25, 23, 59, 59),
+       6},
       {"2028 to 2026", F, 0, Day(2028, 1, 1), Day(2027, 1, 1), 9, kParseBadRange,
        "Not a valid range of dates (or times)."},
   };
@@ -402,6 +419,69 @@ TEST_F(DateParserTest, Messages) {
        "Sorry, \"zz\" is not meaningful."},
       {"monday through friday of", F, 0, Day(2026, 12, 21), Day(2026, 12, 19), 6,
        kParseNotUseful, "Sorry, \"of\" (of?) is not useful."},
+  };
+  CHECK_CASES(cases);
+}
+
+TEST_F(DateParserTest, DatesTheCalendarDoesNotHold) {
+  const ParseCase cases[] = {
+      // A day the month does not have is not useful; what the rest says is read: February.
+      {"feb 30", B, 0, Day(2026, 2, 1), Day(2026, 2, 1), 8, kParseNotUseful,
+       "Sorry, \"30\" is not useful."},
+      {"apr 31st 2027", F, 0, Day(2027, 4, 1), Day(2027, 4, 1), 8,
+       kParseNotUseful, "Sorry, \"31\" is not useful."},
+      {"2/30/2026", B, 0, Day(2026, 2, 1), Day(2026, 2, 1), 8, kParseNotUseful,
+       "Sorry, \"30\" is not useful."},
+      {"30/2/2026", DMY, 0, Day(2026, 2, 1), Day(2026, 2, 1), 8, kParseNotUseful,
+       "Sorry, \"30\" is not useful."},
+      {"dec 32", B, 0, Day(2026, 12, 1), Day(2026, 12, 1), 8, kParseNotUseful,
+       "Sorry, \"32\" is not useful."},
+      {"dec 0th", B, 0, Day(2026, 12, 1), Day(2026, 12, 1), 8, kParseNotUseful,
+       "Sorry, \"0\" is not useful."},
+      {"feb 29 2027", B, 0, Day(2027, 2, 1), Day(2027, 2, 1), 8, kParseNotUseful,
+       "Sorry, \"29\" is not useful."},
+      // The stamps the system writes are read by the same rules: February at 10:00.
+      {"2026-02-30 10:00", B, 0, Local(2026, 2, 1, 10), Local(2026, 3, 1, 10), 5,
+       kParseNotUseful, "Sorry, \"30\" is not useful."},
+      // The month the end takes from the start does not have its day.
+      {"feb 28 to 30th", F, 0, Day(2027, 2, 28), Day(2027, 2, 28), 6, kParseNotUseful,
+       "Sorry, \"30\" is not useful."},
+      // A day the end took from the start that its own month does not have.
+      {"mar 31 to apr", F, 0, Day(2027, 3, 31), Local(2027, 4, 30, 23, 59, 59), 6},
+      // Years past the latest time the system holds.
+      {"jan 1 2040", B, 0, Day(2026, 1, 1), Day(2026, 1, 1), 6, kParseNotUseful,
+       "Sorry, \"2040\" is not useful."},
+      {"2038", B, 0, Day(2026, 12, 16), Day(2026, 12, 16), 6, kParseNotUseful,
+       "Sorry, \"2038\" is not useful."},
+      {"1/1/2040", F, 0, Day(2027, 1, 1), Day(2027, 1, 1), 6, kParseNotUseful,
+       "Sorry, \"2040\" is not useful."},
+      {"dec 2037 to jan 2038", F, 0, Day(2037, 12, 1), LatestTime, 8, kParseNotUseful,
+       "Sorry, \"2038\" is not useful."},
+      // February 29 while the year is open, and in a leap year; the last day of the window.
+      {"feb 29 2028", B, 0, Day(2028, 2, 29), Day(2028, 2, 29), 6},
+      {"dec 31 2037", B, 0, Day(2037, 12, 31), LatestTime, 6},
+      {"2037", B, 0, Day(2037, 1, 1), LatestTime, 9},
+  };
+  CHECK_CASES(cases);
+}
+
+TEST_F(DateParserTest, ACompletedMonthOrYearHasTheDay) {
+  const TimeValue november = Local(2026, 11, 16, 10);
+  const TimeValue january = Local(2027, 1, 31, 10);
+  const ParseCase cases[] = {
+      // February 29 in the nearest leap year the way the parse goes.
+      {"feb 29", F, 0, Day(2028, 2, 29), Day(2028, 2, 29), 6},
+      {"feb 29", B, 0, Day(2024, 2, 29), Day(2024, 2, 29), 6},
+      // A day in the nearest month that has it.
+      {"31st", B, 0, Day(2026, 10, 31), Day(2026, 10, 31), 6},
+      {"31st", F, november, Day(2026, 12, 31), Day(2026, 12, 31), 6},
+      {"29th", F, january, Day(2027, 3, 29), Day(2027, 3, 29), 6},
+      {"30th", F, january, Day(2027, 3, 30), Day(2027, 3, 30), 6},
+      {"29th", F, Local(2028, 1, 31, 10), Day(2028, 2, 29), Day(2028, 2, 29), 6},
+      // In ranges: the start's month moved back before the end's, an end after its start.
+      {"31st to dec 5", B, 0, Day(2026, 10, 31), Local(2026, 12, 5, 23, 59, 59), 6},
+      {"25th to 31st", B, 0, Day(2026, 11, 25), Local(2026, 12, 31, 23, 59, 59), 6},
+      {"feb 29 to jan 5", F, 0, Day(2028, 2, 29), Local(2029, 1, 5, 23, 59, 59), 6},
   };
   CHECK_CASES(cases);
 }
