@@ -5,8 +5,10 @@
 // database; dispatch and the loop.
 //
 // One thread does everything: requests are short, a delivery is a walk of the clustered
-// notes and a few dozen datagrams. Every write to a client waits a bounded time; a client
-// that is gone or does not read is forgotten, so no client can hold up the others.
+// notes and a few dozen datagrams. No write to a client waits: what a client's full queue
+// cannot take now waits in that client's outbox and goes out as room comes; a client whose
+// queue stays full past the wait, or that is gone, is forgotten with what it still had
+// coming, so no client can hold up the others.
 #include "kex/kex_service.h"
 
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -40,8 +43,11 @@ using Clock = std::chrono::steady_clock;
 // the database; and how often the database is looked at when no request comes.
 constexpr auto kReadSlice = std::chrono::milliseconds(250);
 constexpr auto kWatchInterval = std::chrono::seconds(2);
-// How long a write to a client waits for room before the client counts as not reading.
+// How long a client's queue may stay full before the client counts as not reading, and
+// how much may wait for it meanwhile; how soon the loop tries a full queue again.
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
+constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
+constexpr auto kOutboxRetry = std::chrono::milliseconds(5);
 
 constexpr std::size_t kChunkRecords =
     (quince::kMaxServiceBuffer - kBufferHeaderSize) / kRecordSize;  // 136 per datagram
@@ -50,11 +56,31 @@ constexpr std::int64_t kLargestDeliveryLimit = 32767;  // the record count is 16
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 
+enum class ClientQueue { kRequest, kResponse };
+
+// A message that waits for room in a client's queue.
+struct PendingMessage {
+  std::uint8_t id = 0;
+  std::uint32_t priority = 0;
+  quince::ServiceBuffer buffer;
+};
+
+// One of a client's queues, with what it could not take yet, in order, and since when it
+// has been full.
+struct ClientOutlet {
+  os2::Queue queue;
+  std::deque<PendingMessage> outbox;
+  std::size_t outboxBytes = 0;
+  Clock::time_point fullSince{};
+};
+
 struct Client {
   std::uint8_t role = 0;      // 0 until it says hello: it only gets answers
   bool wantsPersons = false;  // role 5 said hello: it keeps a person list
-  os2::Queue requestQueue;    // "A" + pid: deliveries and notices
-  os2::Queue responseQueue;   // "B" + pid: answers
+  ClientOutlet request;       // "A" + pid: deliveries and notices
+  ClientOutlet response;      // "B" + pid: answers
+  bool Waiting() const { return !request.outbox.empty() || !response.outbox.empty(); }
+  std::size_t WaitingCount() const { return request.outbox.size() + response.outbox.size(); }
 };
 
 struct ServiceState {
@@ -74,8 +100,6 @@ struct ServiceState {
 
 // --- writing to clients
 
-enum class ClientQueue { kRequest, kResponse };
-
 void ForgetClient(ServiceState& state, int pid, const char* why, int code) {
   LogLine(why, code);
   LogLine("Client forgotten: %d\n", pid);
@@ -88,12 +112,60 @@ void StampBuffer(const ServiceState& state, quince::ServiceBuffer& buffer) {
   buffer.SetU16(kBufferSenderRole, state.role);
 }
 
-// Writes one message to a client's queue, opening it on first use. A client whose queue is
-// gone or full past the bounded wait is forgotten. Returns the write's code.
+ClientOutlet& OutletOf(Client& client, ClientQueue which) {
+  return which == ClientQueue::kRequest ? client.request : client.response;
+}
+
+// Sends what waits in an outbox while its queue takes it. 0 when the outbox is empty or
+// still waiting within its time; the code when the client is to be forgotten.
+int FlushOutlet(ClientOutlet& outlet) {
+  while (!outlet.outbox.empty()) {
+    PendingMessage& next = outlet.outbox.front();
+    const std::size_t size = next.buffer.size();
+    const int code = os2::TryWriteQueue(outlet.queue, next.id, next.buffer, next.priority);
+    if (code == os2::ERROR_QUE_NO_MEMORY)
+      return Clock::now() - outlet.fullSince > kClientWriteWait ? code : NO_ERROR;
+    if (code != NO_ERROR) return code;
+    outlet.outboxBytes -= size;
+    outlet.outbox.pop_front();
+    outlet.fullSince = Clock::now();
+  }
+  return NO_ERROR;
+}
+
+// Forgets the clients whose queues stayed full too long, with the answers they had coming.
+void FlushOutboxes(ServiceState& state) {
+  std::vector<std::pair<int, int>> stuck;
+  for (auto& [pid, client] : state.clients) {
+    int code = FlushOutlet(client.response);
+    if (code == NO_ERROR) code = FlushOutlet(client.request);
+    if (code != NO_ERROR) stuck.emplace_back(pid, code);
+  }
+  for (const auto& [pid, code] : stuck) {
+    LogLine("Client does not read; answers dropped: %d\n",
+            static_cast<int>(state.clients[pid].WaitingCount()));
+    ForgetClient(state, pid, "Client queue write error: %d\n", code);
+  }
+  // A program that never said hello is kept only while its answers wait.
+  std::erase_if(state.clients,
+                [](const auto& entry) { return entry.second.role == 0 && !entry.second.Waiting(); });
+}
+
+bool AnyOutbox(const ServiceState& state) {
+  for (const auto& [pid, client] : state.clients)
+    if (client.Waiting()) return true;
+  return false;
+}
+
+// Writes one message to a client's queue, opening it on first use; when the queue is full
+// the message waits in that queue's outbox (behind whatever waits there already, so the
+// client sees the messages of a queue in order; the other queue is not held up). A client that is gone, or has more waiting than an
+// outbox holds, is forgotten. Returns 0 or the code for which the client was forgotten.
 int SendToClient(ServiceState& state, int pid, ClientQueue which, std::uint8_t id,
                  quince::ServiceBuffer buffer) {
   Client& client = state.clients[pid];
-  os2::Queue& queue = which == ClientQueue::kRequest ? client.requestQueue : client.responseQueue;
+  ClientOutlet& outlet = OutletOf(client, which);
+  os2::Queue& queue = outlet.queue;
   if (!queue.IsOpen()) {
     const std::string name =
         which == ClientQueue::kRequest ? ClientRequestQueueName(pid) : ClientResponseQueueName(pid);
@@ -105,9 +177,20 @@ int SendToClient(ServiceState& state, int pid, ClientQueue which, std::uint8_t i
   }
   if (!buffer.empty()) StampBuffer(state, buffer);
   const std::uint32_t priority = buffer.empty() ? kPriorityNotice : kPriorityData;
-  int code = os2::DosWriteQueue(queue, id, std::move(buffer), priority);
-  if (code != NO_ERROR) ForgetClient(state, pid, "Client queue write error: %d\n", code);
-  return code;
+  int code = os2::ERROR_QUE_NO_MEMORY;
+  if (outlet.outbox.empty()) code = os2::TryWriteQueue(queue, id, buffer, priority);
+  if (code == NO_ERROR) return NO_ERROR;
+  if (code != os2::ERROR_QUE_NO_MEMORY || outlet.outboxBytes + buffer.size() > kOutboxBytes) {
+    if (code == os2::ERROR_QUE_NO_MEMORY)
+      LogLine("Client does not read; answers dropped: %d\n",
+              static_cast<int>(client.WaitingCount()));
+    ForgetClient(state, pid, "Client queue write error: %d\n", code);
+    return code;
+  }
+  if (outlet.outbox.empty()) outlet.fullSince = Clock::now();
+  outlet.outboxBytes += buffer.size();
+  outlet.outbox.push_back(PendingMessage{id, priority, std::move(buffer)});
+  return NO_ERROR;
 }
 
 quince::ServiceBuffer NewBuffer(std::size_t size) { return quince::ServiceBuffer(size); }
@@ -391,8 +474,10 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
       if (!message.buffer.empty()) ++state.buffersReturned;
       break;
   }
-  // A program that never said hello (a tool, the installer) is answered and not kept.
-  if (auto found = state.clients.find(pid); found != state.clients.end() && found->second.role == 0)
+  // A program that never said hello (a tool, the installer) is answered and not kept once
+  // its answers are out.
+  if (auto found = state.clients.find(pid);
+      found != state.clients.end() && found->second.role == 0 && !found->second.Waiting())
     state.clients.erase(found);
   return true;
 }
@@ -448,14 +533,14 @@ int RunService(const ServiceOptions& options) {
   state.store.SetCacheKiB(64 * 1024);
   OpenLogFile(state.role);
   LogLine("Service started: %d\n", state.pid);
-  os2::SetQueueWriteWait(kClientWriteWait);
   WatchDatabase(state);
 
   auto nextWatch = Clock::now() + kWatchInterval;
   bool running = true;
   while (running && !g_stopRequested) {
+    FlushOutboxes(state);
     os2::QueueMessage message;
-    code = os2::DosReadQueue(state.queue, &message, kReadSlice);
+    code = os2::DosReadQueue(state.queue, &message, AnyOutbox(state) ? kOutboxRetry : kReadSlice);
     if (code == NO_ERROR) {
       WatchDatabase(state);
       running = Dispatch(state, message);
@@ -470,6 +555,7 @@ int RunService(const ServiceOptions& options) {
   }
   if (g_stopRequested) LogLine("Service stopped by signal: %d\n", 0);
   NotifyShutdown(state);
+  FlushOutboxes(state);
   os2::DosCloseQueue(state.queue);
   LogLineUnsigned("Buffers granted: %d\n", static_cast<std::uint32_t>(state.buffersGranted));
   LogLineUnsigned("Buffers returned: %d\n", static_cast<std::uint32_t>(state.buffersReturned));

@@ -320,36 +320,57 @@ int DosOpenQueue(Queue* queue, std::string_view name) {
   return NO_ERROR;
 }
 
-int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buffer,
-                  std::uint32_t priority) {
-  if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
-  if (buffer.size() > quince::kMaxServiceBuffer) return ERROR_INVALID_PARAMETER;
+namespace {
+
+// Sends one message, waiting up to waitMs for room. 0, 334 when there was none in time, or
+// the socket's code; the buffer is not touched.
+int SendMessage(int fd, bool owner, const std::string& path, std::uint32_t request,
+                const quince::ServiceBuffer& buffer, std::uint32_t priority, int waitMs) {
   std::uint32_t word[3] = {request, priority, static_cast<std::uint32_t>(buffer.size())};
-  iovec parts[2] = {{word, kHeaderSize}, {buffer.data(), buffer.size()}};
+  iovec parts[2] = {{word, kHeaderSize},
+                    {const_cast<std::uint8_t*>(buffer.data()), buffer.size()}};
   msghdr header{};
   sockaddr_un address;
-  if (queue.owner_) {
+  if (owner) {
     // The owner writes to itself through its own address.
-    FillAddress(queue.path_, &address);
+    FillAddress(path, &address);
     header.msg_name = &address;
     header.msg_namelen = sizeof address;
   }
   header.msg_iov = parts;
   header.msg_iovlen = buffer.empty() ? 1 : 2;
 
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(g_writeWaitMs.load(std::memory_order_relaxed));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
-    if (sendmsg(queue.fd_, &header, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0) return NO_ERROR;
+    if (sendmsg(fd, &header, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0) return NO_ERROR;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return CodeOfSocketError(errno);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return ERROR_QUE_NO_MEMORY;
-    pollfd watch{queue.fd_, POLLOUT, 0};
+    pollfd watch{fd, POLLOUT, 0};
     // A full peer does not always wake POLLOUT on an unconnected socket: look again soon.
     poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
   }
+}
+
+}  // namespace
+
+int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buffer,
+                  std::uint32_t priority) {
+  if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (buffer.size() > quince::kMaxServiceBuffer) return ERROR_INVALID_PARAMETER;
+  return SendMessage(queue.fd_, queue.owner_, queue.path_, request, buffer, priority,
+                     g_writeWaitMs.load(std::memory_order_relaxed));
+}
+
+int TryWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer& buffer,
+                  std::uint32_t priority) {
+  if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (buffer.size() > quince::kMaxServiceBuffer) return ERROR_INVALID_PARAMETER;
+  const int code = SendMessage(queue.fd_, queue.owner_, queue.path_, request, buffer, priority, 0);
+  if (code != ERROR_QUE_NO_MEMORY) buffer.Free();
+  return code;
 }
 
 int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {

@@ -47,6 +47,7 @@ class Queue {
   friend int DosCreateQueue(Queue*, std::string_view);
   friend int DosOpenQueue(Queue*, std::string_view);
   friend int DosWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer, std::uint32_t);
+  friend int TryWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer&, std::uint32_t);
   friend int ReadQueueFor(Queue&, QueueMessage*, int);
   friend int DosQueryQueue(Queue&, std::uint32_t*);
   friend int DosCloseQueue(Queue&);
@@ -79,6 +80,13 @@ int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buf
 int DosReadQueueNoWait(Queue& queue, QueueMessage* message);
 int DosReadQueue(Queue& queue, QueueMessage* message, std::chrono::milliseconds timeout);
 int DosReadQueue(Queue& queue, QueueMessage* message);
+
+// Writes one message if the reader has room for it now: 0, and the buffer has gone with it;
+// 334 when the reader's queue is full, and the buffer stays with the caller for a later
+// try; 343 when the owner has gone. Never waits (for a writer that serves many readers and
+// must not be held up by one that does not read).
+int TryWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer& buffer,
+                  std::uint32_t priority);
 
 // The number of messages waiting.
 int DosQueryQueue(Queue& queue, std::uint32_t* count);

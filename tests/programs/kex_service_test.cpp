@@ -337,6 +337,9 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
   EXPECT_EQ(notes.size(), 10u);
 }
 
+// A client that asks for 22 deliveries of 9,999 notes and then reads nothing (stopped, so
+// that not even its queue's own thread takes anything in) must not hold up another client:
+// the other's answer comes as soon as the service reaches its request.
 TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   ServiceWorld world;
   const TimeValue first = LocalTime("2026-12-01T00:00:00");
@@ -348,31 +351,37 @@ TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Asks for 9,999 notes (more than its queue holds) and never reads them.
     RawClient stuck;
     stuck.Send(55);
-    quince::ServiceBuffer buffer = stuck.GetBuffer();
-    NoteRecord templ =
-        DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
-    std::memcpy(buffer.data() + 40, &templ, sizeof templ);
-    stuck.Send(27, std::move(buffer));
+    close(ready[0]);
+    for (int i = 0; i < 22; ++i) {
+      quince::ServiceBuffer buffer = stuck.GetBuffer();
+      if (buffer.size() < 40 + sizeof(NoteRecord)) _exit(3);
+      NoteRecord templ =
+          DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
+      std::memcpy(buffer.data() + 40, &templ, sizeof templ);
+      stuck.Send(27, std::move(buffer));
+    }
     const char go = 1;
     if (write(ready[1], &go, 1) != 1) _exit(1);
-    sleep(20);
+    raise(SIGSTOP);
     _exit(0);
   }
+  close(ready[1]);
   char go = 0;
-  ASSERT_EQ(read(ready[0], &go, 1), 1);
+  ASSERT_EQ(read(ready[0], &go, 1), 1) << "the stuck client did not get its buffers";
   const auto asked = std::chrono::steady_clock::now();
   RawClient client;
   auto notes = client.Summary(
       DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-01T00:59:59")));
+  const auto took = std::chrono::steady_clock::now() - asked;
   EXPECT_EQ(notes.size(), 18u);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8));
+  // Writes that waited for the stuck client took 2 s each, over 20 s in all.
+  EXPECT_LT(took, std::chrono::seconds(2))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(ready[0]);
-  close(ready[1]);
 }
 
 TEST(KexService, MalformedRequestsAreAnsweredAsNothingFound) {
