@@ -79,7 +79,7 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
 
 int RunImportCommand(int argc, char** argv) {
   kex::CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (line.badDb) return kex::Fail("import", kex::kExitBadInput, "--db needs a path");
+  if (!line.dbError.empty()) return kex::Fail("import", kex::kExitBadInput, line.dbError);
   if (line.words.empty())
     return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
   kex::NoteStore store;

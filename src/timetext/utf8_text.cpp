@@ -65,6 +65,11 @@ std::size_t Utf8CutLength(std::string_view text, std::size_t max) {
   return sequence.whole && start + sequence.length > max ? start : max;
 }
 
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+  const Sequence sequence = ReadSequence(text, at);
+  return sequence.whole ? sequence.length : 0;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const Sequence sequence = ReadSequence(text, at);

@@ -13,6 +13,9 @@ namespace quince {
 // that form no character are cut where they stand.
 std::size_t Utf8CutLength(std::string_view text, std::size_t max);
 
+// The length of the well-formed character that begins at text[at]; 0 when none does.
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at);
+
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
