@@ -31,10 +31,10 @@ std::string ReportText(const ImportReport& report) {
             " expanded into " + std::to_string(report.expandedNotes) +
             (report.expandedNotes == 1 ? " note" : " notes") +
             " from the start to two years ahead");
-  add(report.leftOut, std::string(report.leftOut == 1 ? "earliest occurrence" :
-                                                        "earliest occurrences") +
-                          " left out (at most " + std::to_string(kex::kMostExpandedPerRule) +
-                          " notes from one rule)");
+  add(report.leftOut, std::string(report.leftOut == 1 ? "occurrence" : "occurrences") +
+                          " left out (a rule gives at most its latest " +
+                          std::to_string(kex::kMostExpandedPerRule) + ", a file at most " +
+                          std::to_string(kex::kMostExpandedPerFile) + ")");
   add(report.cut, report.cut == 1 ? "text cut to its field" : "texts cut to their fields");
   add(report.skipped, report.skipped == 1 ? "item without a time or name skipped"
                                           : "items without a time or name skipped");

@@ -271,11 +271,16 @@ TEST(KexnoteImport, RepetitionsTheNoteCanHoldAndOthersExpanded) {
       "STATUS:NEEDS-ACTION\r\nPRIORITY:2\r\nEND:VTODO\r\n"
       "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20261210T150000\r\nSUMMARY:Review\r\n"
       "ATTENDEE;CN=Ann Lee:mailto:ann@example.com\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20190301T080000\r\n"
+      "SUMMARY:Past\r\nRRULE:FREQ=HOURLY;COUNT=3\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n");
   auto run = world.Kexnote({"import", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("1 repeating"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("1 repetition rule expanded into 4 notes"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 repetition rules expanded into 7 notes"), std::string::npos)
+      << run.out;
+  EXPECT_NE(world.Kexnote({"list", "--from", "mar 1 2019"}).out.find("2019-03-01 10:00\t-\t"),
+            std::string::npos);
   auto list = world.Kexnote({"list", "--from", "dec 1 2026", "--to", "dec 31 2026"});
   EXPECT_NE(list.out.find("2026-12-21 09:00\t2026-12-21 10:00\tappointment\tnew\tWeekly (repeats)"),
             std::string::npos)
