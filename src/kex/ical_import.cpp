@@ -8,17 +8,18 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "kex/note_import.h"
+#include "kex/repetition.h"
 
 namespace quince::kex {
 namespace {
 
 constexpr TimeValue kExpandSpan = 2 * 365 * 86400 + 86400;  // two years, a leap day included
-constexpr std::size_t kMostExpanded = 5000;                 // notes from one rule at most
 constexpr int kMostRuleSteps = 200000;
 
 struct ComponentFree {
@@ -60,11 +61,23 @@ std::optional<NoteTime> ToNoteTime(icaltimetype t) {
   return result;
 }
 
-std::tm LocalFields(TimeValue t) {
+// The calendar fields of a time, local or UTC.
+std::tm FieldsOf(TimeValue t, bool utc) {
   std::time_t value = t;
   std::tm fields{};
-  localtime_r(&value, &fields);
+  if (utc)
+    gmtime_r(&value, &fields);
+  else
+    localtime_r(&value, &fields);
   return fields;
+}
+
+std::tm LocalFields(TimeValue t) { return FieldsOf(t, false); }
+
+// A start given in UTC: its repetitions keep the UTC time (RFC 5545), where a local or
+// zoned start keeps its wall-clock time.
+bool IsUtcStart(const icaltimetype& t) {
+  return !t.is_date && (icaltime_is_utc(t) || t.zone == icaltimezone_get_utc_timezone());
 }
 
 // --- repetition
@@ -106,8 +119,9 @@ std::optional<std::uint16_t> PatternOfDays(const icalrecurrencetype& rule, bool 
   return static_cast<std::uint16_t>(weekdays | weeks);
 }
 
-// Fills the note's repetition fields when the rule fits them.
-RuleFit FitRule(const icalrecurrencetype& rule, NoteRecord* note) {
+// Fills the note's repetition fields when the rule fits them. The days of a rule are those
+// of the start's clock: UTC days for a start in UTC.
+RuleFit FitRule(const icalrecurrencetype& rule, bool utc, NoteRecord* note) {
   TimeUnit unit = 0;
   switch (rule.freq) {
     case ICAL_DAILY_RECURRENCE:
@@ -133,7 +147,7 @@ RuleFit FitRule(const icalrecurrencetype& rule, NoteRecord* note) {
       Present(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
       Present(rule.by_set_pos, ICAL_BY_SETPOS_SIZE))
     return RuleFit::kExpand;
-  const std::tm start = LocalFields(note->startTime);
+  const std::tm start = FieldsOf(note->startTime, utc);
   const int monthDays = Count(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
   const int months = Count(rule.by_month, ICAL_BY_MONTH_SIZE);
   const bool ownDay = monthDays == 0 || (monthDays == 1 && rule.by_month_day[0] == start.tm_mday);
@@ -212,11 +226,7 @@ void FillTexts(icalcomponent* component, NoteRecord* note, ImportReport* report)
   PutImportText(note->what, sizeof note->what, Text(icalcomponent_get_summary(component)), report);
   PutImportText(note->where, sizeof note->where, Text(icalcomponent_get_location(component)),
                 report);
-  const std::string description = Text(icalcomponent_get_description(component));
-  const std::size_t first = sizeof note->comment - 1;
-  PutImportText(note->comment, sizeof note->comment, description.substr(0, first), report);
-  if (description.size() > first)
-    PutImportText(note->commentMore, sizeof note->commentMore, description.substr(first), report);
+  PutImportComment(note, Text(icalcomponent_get_description(component)), report);
 }
 
 void FillAlarm(icalcomponent* component, NoteRecord* note) {
@@ -259,7 +269,10 @@ void SetTimes(NoteRecord* note, const NoteTime& start, std::optional<NoteTime> e
   }
 }
 
-// Adds the note, or its expanded occurrences when its rule does not fit the note.
+// Adds the note, or its expanded occurrences when its rule does not fit the note: from the
+// component's own start (a series that ended long ago is imported as it was) up to two
+// years past now, or past the start when that lies later. Of a rule with more occurrences
+// than the bound the latest are kept.
 void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note, TimeValue now,
                  std::vector<NoteRecord>* notes, ImportReport* report) {
   icalproperty* rrule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
@@ -272,8 +285,10 @@ void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note
       icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY) != nullptr ||
       icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr ||
       icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY) != nullptr;
+  const bool utc = IsUtcStart(dtstart);
   NoteRecord held = note;
-  if (!exceptions && FitRule(rule, &held) == RuleFit::kHeld) {
+  if (!exceptions && FitRule(rule, utc, &held) == RuleFit::kHeld) {
+    if (utc) held.repeatRule |= kRepeatRuleUtc;
     if (!icaltime_is_null_time(rule.until)) {
       auto until = ToNoteTime(rule.until);
       held.repeatUntil = until ? until->value : LatestTime;
@@ -288,11 +303,24 @@ void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note
   }
   ++report->expandedRules;
   const std::vector<TimeValue> excluded = ExcludedTimes(component);
-  const TimeValue limit = now + kExpandSpan;
-  const std::int64_t span = note.endTime > note.startTime ? note.endTime - note.startTime : 0;
+  const std::int64_t from = std::max(now, note.startTime);
+  const auto limit =
+      static_cast<TimeValue>(std::min<std::int64_t>(from + kExpandSpan, LatestTime));
+  std::deque<TimeValue> kept;
   for (TimeValue at : Occurrences(rule, dtstart, limit, kMostRuleSteps)) {
-    if (at < now || std::find(excluded.begin(), excluded.end(), at) != excluded.end()) continue;
-    if (report->expandedNotes >= kMostExpanded) break;
+    if (std::find(excluded.begin(), excluded.end(), at) != excluded.end()) continue;
+    kept.push_back(at);
+    if (kept.size() > kMostExpandedPerRule) {
+      kept.pop_front();
+      ++report->leftOut;
+    }
+  }
+  const std::int64_t span = note.endTime > note.startTime ? note.endTime - note.startTime : 0;
+  for (TimeValue at : kept) {
+    if (report->expandedNotes >= kMostExpandedPerFile) {
+      ++report->leftOut;
+      continue;
+    }
     NoteRecord copy = note;
     copy.startTime = at;
     copy.endTime = span > 0 ? static_cast<TimeValue>(at + span) : 0;
@@ -491,13 +519,6 @@ bool ReadCalendarNotes(const ScannedFile& file, TimeValue now, std::vector<NoteR
   report->notes += read.size();
   notes->insert(notes->end(), read.begin(), read.end());
   return true;
-}
-
-void PutImportText(char* field, std::size_t size, const std::string& text, ImportReport* report) {
-  const std::size_t length = std::min(text.size(), size - 1);
-  if (length < text.size()) ++report->cut;
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
 }
 
 }  // namespace quince::kex

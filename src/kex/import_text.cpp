@@ -42,37 +42,51 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The name of a content line (group and parameters cut off), upper case.
-std::string NameOf(const std::string& text) {
-  std::size_t end = text.find_first_of(";:");
-  std::string name = text.substr(0, end);
-  if (std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  return Upper(name);
+bool IsNameCharacter(unsigned char c) {
+  return std::isalnum(c) != 0 || c == '-' || c == '_';
 }
 
-std::string ValueOf(const std::string& text) {
-  // The value starts behind the first colon outside a quoted parameter.
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == ':' && !quoted) return text.substr(i + 1);
+// Splits a content line into its parts; returns why it is not one, or an empty text.
+std::string SplitContentLine(ContentLine* line) {
+  const std::string& text = line->text;
+  std::size_t at = 0;
+  std::size_t nameStart = 0;
+  // Group parts and the name: each at least one character, "."s between them.
+  for (;;) {
+    const std::size_t partStart = at;
+    while (at < text.size() && IsNameCharacter(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == partStart) {
+      const bool nextToDot = (at < text.size() && text[at] == '.') || nameStart != 0;
+      return nextToDot ? "a group or name is empty" : "not a content line (NAME:value expected)";
+    }
+    if (at < text.size() && text[at] == '.') {
+      nameStart = ++at;
+      continue;
+    }
+    break;
   }
+  if (at == text.size() || (text[at] != ';' && text[at] != ':'))
+    return "not a content line (NAME:value expected)";
+  line->name = Upper(text.substr(nameStart, at - nameStart));
+  // The parameters run to the first colon outside quotes.
+  const std::size_t parametersStart = at;
+  bool quoted = false;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '"') quoted = !quoted;
+    if (text[at] == ':' && !quoted) break;
+  }
+  // A stray quote in a parameter: the value still starts behind the first colon.
+  if (at == text.size()) at = text.find(':', parametersStart);
+  if (at == std::string::npos) return "not a content line (no colon after the name)";
+  if (at > parametersStart)
+    line->parameters = text.substr(parametersStart + 1, at - parametersStart - 1);
+  line->value = text.substr(at + 1);
   return {};
 }
 
 bool IsQuotedPrintable(const std::string& text) {
   const std::size_t colon = text.find(':');
   return Upper(text.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-}
-
-bool ValidName(const std::string& text) {
-  std::size_t end = text.find_first_of(";:");
-  if (end == std::string::npos || end == 0) return false;
-  for (std::size_t i = 0; i < end; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '-' && c != '.' && c != '_') return false;
-  }
-  return true;
 }
 
 std::string Trim(const std::string& text) {
@@ -95,7 +109,7 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
   // Unfold; join quoted-printable soft line breaks of vCard 2.1 (a value line ending in
   // "=" continues on the next line, and a blank line after the last one is part of it).
   std::vector<ContentLine> lines;
-  std::vector<std::size_t> blankLines;
+  std::vector<std::size_t> blankLines;  // numbers of the blank lines between content lines
   for (std::size_t i = 0; i < physical.size(); ++i) {
     const PhysicalLine& line = physical[i];
     if (!line.text.empty() && (line.text[0] == ' ' || line.text[0] == '\t') && !lines.empty()) {
@@ -106,7 +120,9 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
       blankLines.push_back(line.number);
       continue;
     }
-    ContentLine content{line.number, line.text, {}};
+    ContentLine content;
+    content.number = line.number;
+    content.text = line.text;
     if (kind == FileKind::kCard && IsQuotedPrintable(line.text)) {
       while (!content.text.empty() && content.text.back() == '=' && i + 1 < physical.size()) {
         content.text.pop_back();
@@ -135,12 +151,11 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
                  (cardVersion.empty() ? std::string("(none yet)") : cardVersion));
       ++blank;
     }
-    if (!ValidName(line.text)) {
-      fail(line.number, "not a content line (NAME:value expected)");
+    if (const std::string why = SplitContentLine(&line); !why.empty()) {
+      fail(line.number, why);
       continue;
     }
-    line.name = NameOf(line.text);
-    const std::string value = Upper(Trim(ValueOf(line.text)));
+    const std::string value = Upper(Trim(line.value));
     if (line.name == "BEGIN") {
       if (value.empty()) fail(line.number, "BEGIN without a component name");
       // Calendar components may stand alone, outside a VCALENDAR (RFC 2445's examples).
@@ -166,9 +181,9 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
     } else if (open.empty()) {
       fail(line.number, line.name + " outside any " + object);
     } else if (kind == FileKind::kCalendar && line.name == "VERSION" && open.size() == 1) {
-      calendarVersion = Trim(ValueOf(line.text));
+      calendarVersion = Trim(line.value);
     } else if (kind == FileKind::kCard && line.name == "VERSION" && open.size() == 1) {
-      const std::string raw = ValueOf(line.text);
+      const std::string& raw = line.value;
       cardVersion = raw;
       if (raw != "2.1" && raw != "3.0" && raw != "4.0")
         fail(line.number, "VERSION '" + raw + "' is not 2.1, 3.0 or 4.0");
@@ -185,18 +200,11 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
                  (kind == FileKind::kCalendar ? " or calendar component" : "") + " in the file";
   file.lines = std::move(lines);
 
-  // The text for the parser: content lines as unfolded here, CRLF-terminated; for cards of
-  // version 2.1 the blank line that ends a base64 value is kept.
-  for (std::size_t i = 0, b = 0; i < file.lines.size(); ++i) {
-    file.text += file.lines[i].text;
-    file.text += "\r\n";
-    const std::size_t next = i + 1 < file.lines.size() ? file.lines[i + 1].number : SIZE_MAX;
-    bool blankFollows = false;
-    while (b < blankLines.size() && blankLines[b] < next) {
-      if (blankLines[b] > file.lines[i].number) blankFollows = true;
-      ++b;
+  if (kind == FileKind::kCalendar) {
+    for (const ContentLine& line : file.lines) {
+      file.text += line.text;
+      file.text += "\r\n";
     }
-    if (blankFollows && kind == FileKind::kCard) file.text += "\r\n";
   }
   return file;
 }
@@ -204,7 +212,7 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
 std::size_t LineOfComponent(const ScannedFile& file, const std::string& name, std::size_t n) {
   for (const ContentLine& line : file.lines) {
     if (line.name != "BEGIN") continue;
-    if (Upper(Trim(ValueOf(line.text))) != name) continue;
+    if (Upper(Trim(line.value)) != name) continue;
     if (n == 0) return line.number;
     --n;
   }

@@ -9,28 +9,33 @@
 
 namespace quince::kex {
 
-// One unfolded content line and the number of its first physical line.
+// One unfolded content line and the number of its first physical line. The parts are
+// filled for a line of sound syntax: [group "."] name *(";" parameter) ":" value.
 struct ContentLine {
   std::size_t number = 0;
   std::string text;
-  std::string name;  // upper case, without group and parameters
+  std::string name;        // upper case, without group and parameters
+  std::string parameters;  // as written, without the first ";" (quoted values kept)
+  std::string value;       // behind the first colon outside a quoted parameter
 };
 
 struct ScannedFile {
   std::vector<ContentLine> lines;
   std::string error;  // empty when the structure is sound: "line N: why"
-  // The text handed to the parser: the original with vCard 2.1 quoted-printable soft line
-  // breaks joined (phones write a blank line after the last one).
+  // For a calendar, the text handed to the parser: the content lines as unfolded here.
+  // (A card reader builds its own from the lines.)
   std::string text;
 };
 
 enum class FileKind { kCalendar, kCard };
 
 // Reads the bytes: a byte-order mark is skipped, CRLF, LF and a lone CR end lines, folded
-// lines are joined. Checks that BEGIN and END pair up, that every line has a name and a
-// colon, that the file holds VCALENDAR (kCalendar) or VCARD (kCard) objects, and for cards
-// that their VERSION is 2.1, 3.0 or 4.0 and that no blank line stands inside a card of
-// version 3.0 or 4.0.
+// lines are joined (and for cards the soft line breaks of quoted-printable values). Checks
+// that every line has a name (letters, digits, "-", "_"; behind a group of such parts
+// with "."s between them, none empty), its parameters with their quotes closed, and a
+// colon; that BEGIN and END pair up; that the file holds VCALENDAR (kCalendar) or VCARD
+// (kCard) objects; and for cards that their VERSION is 2.1, 3.0 or 4.0 and that no blank
+// line stands inside a card of version 3.0 or 4.0.
 ScannedFile ScanImportText(const std::string& bytes, FileKind kind);
 
 // The line of the n-th (from 0) BEGIN of a component named name; 0 when there is none.

@@ -26,6 +26,7 @@
 #include "common/log_file.h"
 #include "kex/kex_wire.h"
 #include "kex/note_store.h"
+#include "kex/service_request.h"
 #include "kex/summary_select.h"
 #include "platform/os2_codes.h"
 #include "platform/queue.h"
@@ -258,24 +259,16 @@ void AnswerContext(ServiceState& state, int pid) {
 
 // Requests 35 and 36: the answer goes back in the client's own buffer when it is whole,
 // else in a new one; record count 0 when nothing is found.
-void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::ServiceBuffer buffer) {
-  const bool whole = buffer.size() >= kBufferHeaderSize + kRecordSize;
-  if (!whole) {
+void AnswerTypedItem(ServiceState& state, int pid, const ServiceRequest& request,
+                     quince::ServiceBuffer buffer) {
+  if (!request.wholeItem) {
     LogLine("Typed item request without an item: %d\n", static_cast<int>(buffer.size()));
     quince::ServiceBuffer empty = NewBuffer(kGrantedBufferSize);
-    SendToClient(state, pid, ClientQueue::kResponse, id, std::move(empty));
+    SendToClient(state, pid, ClientQueue::kResponse, request.id, std::move(empty));
     return;
   }
-  const std::uint8_t* request = buffer.data() + kBufferHeaderSize;
   StoredItem item;
-  int code = kStoreNotFound;
-  if (id == kRequestItemById) {
-    code = state.store.ItemById(buffer.U32(kBufferHeaderSize + 4), &item);
-  } else {
-    const std::uint16_t type = buffer.U16(kBufferHeaderSize + 10);
-    code = state.store.ItemByName(type, ItemRecordName(request), buffer.U32(kBufferHeaderSize + 4),
-                                  &item);
-  }
+  const int code = LookUpTypedItem(state.store, request, &item);
   if (code == kStoreOk) {
     std::memcpy(buffer.data() + kBufferHeaderSize, item.record, kRecordSize);
     buffer.SetU16(kBufferRecordCount, 1);
@@ -283,7 +276,7 @@ void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::Serv
     if (code != kStoreNotFound) LogLine("Typed item read error: %d\n", code);
     buffer.SetU16(kBufferRecordCount, 0);
   }
-  SendToClient(state, pid, ClientQueue::kResponse, id, std::move(buffer));
+  SendToClient(state, pid, ClientQueue::kResponse, request.id, std::move(buffer));
 }
 
 // --- summaries
@@ -339,17 +332,10 @@ class SummaryChunks {
   bool broken_ = false;
 };
 
-void AnswerSummary(ServiceState& state, int pid, quince::ServiceBuffer buffer) {
-  const std::uint32_t sequence = buffer.U32(kBufferSequence);
-  const bool withTemplate = buffer.size() >= kBufferHeaderSize + kRecordSize;
-  NoteRecord templ;
-  if (withTemplate) std::memcpy(&templ, buffer.data() + kBufferHeaderSize, sizeof templ);
-  else LogLine("Summary request without a template: %d\n", static_cast<int>(buffer.size()));
-  buffer.Free();  // the template's buffer is the service's again
-  ++state.buffersReturned;
-
-  SummaryChunks chunks(state, pid, sequence);
-  if (withTemplate) {
+void AnswerSummary(ServiceState& state, int pid, const ServiceRequest& request) {
+  SummaryChunks chunks(state, pid, request.sequence);
+  if (request.templ) {
+    const NoteRecord& templ = *request.templ;
     std::string problem;
     const int code = VisitSummary(
         state.store, templ, state.deliveryLimit,
@@ -405,73 +391,54 @@ void WatchDatabase(ServiceState& state) {
 
 // --- dispatch
 
-// The role a hello id announces, 0 for ids that are no hello.
-std::uint8_t RoleOfHello(std::uint8_t id) {
-  switch (id) {
-    case 55:
-      return kRoleClient;
-    case 56:
-      return 2;
-    case 57:
-      return 10;
-    case 58:
-      return 4;
-    case 68:
-      return 14;
-    default:
-      return 0;
-  }
-}
-
-bool IsGoodbye(std::uint8_t id) { return id == 5 || id == 51 || id == 52 || id == 53 || id == 69; }
-
 // false when the service is to end.
 bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
-  const auto id = static_cast<std::uint8_t>(message.request & 0xFF);
+  const ServiceRequest request = DecodeServiceRequest(message.request, message.buffer);
   const int pid = message.writerPid;
   if (pid <= 0) {
-    LogLine("Request without a sender ignored: %d\n", id);
+    LogLine("Request without a sender ignored: %d\n", request.id);
     return true;
   }
-  if (const std::uint8_t role = RoleOfHello(id); role != 0) {
-    Client& client = state.clients[pid];
-    client.role = role;
-    LogLine("Hello from client: %d\n", pid);
-    if (id == kHelloClient) {
-      client.wantsPersons = true;
-      SendPersonList(state, pid);
+  if (request.bufferReturned) ++state.buffersReturned;
+  switch (request.kind) {
+    case ServiceRequestKind::kHello: {
+      Client& client = state.clients[pid];
+      client.role = request.role;
+      LogLine("Hello from client: %d\n", pid);
+      if (request.id == kHelloClient) {
+        client.wantsPersons = true;
+        SendPersonList(state, pid);
+      }
+      return true;
     }
-    return true;
-  }
-  if (IsGoodbye(id)) {
-    LogLine("Goodbye from client: %d\n", pid);
-    state.clients.erase(pid);
-    return true;
-  }
-  switch (id) {
-    case kRequestEnd:
+    case ServiceRequestKind::kGoodbye:
+      LogLine("Goodbye from client: %d\n", pid);
+      state.clients.erase(pid);
+      return true;
+    case ServiceRequestKind::kEnd:
       LogLine("End requested by: %d\n", pid);
       return false;
-    case kRequestBuffer:
+    case ServiceRequestKind::kBuffer:
       AnswerBuffer(state, pid);
       break;
-    case kRequestRelease:
-      ++state.buffersReturned;
+    case ServiceRequestKind::kRelease:
       break;
-    case kRequestContext:
-      if (!message.buffer.empty()) ++state.buffersReturned;
+    case ServiceRequestKind::kContext:
       AnswerContext(state, pid);
       break;
-    case kRequestSummary:
-      AnswerSummary(state, pid, std::move(message.buffer));
+    case ServiceRequestKind::kSummary:
+      if (!request.templ)
+        LogLine("Summary request without a template: %d\n",
+                static_cast<int>(message.buffer.size()));
+      message.buffer.Free();  // the template's buffer is the service's again
+      AnswerSummary(state, pid, request);
       break;
-    case kRequestItemById:
-    case kRequestItemByName:
-      AnswerTypedItem(state, pid, id, std::move(message.buffer));
+    case ServiceRequestKind::kItemById:
+    case ServiceRequestKind::kItemByName:
+      AnswerTypedItem(state, pid, request, std::move(message.buffer));
       break;
-    default:
-      LogLine("Invalid request ID: %d\n", id);
-      if (!message.buffer.empty()) ++state.buffersReturned;
+    case ServiceRequestKind::kInvalid:
+      LogLine("Invalid request ID: %d\n", request.id);
       break;
   }
   // A program that never said hello (a tool, the installer) is answered and not kept once

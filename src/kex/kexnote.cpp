@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "kex/kexnote_commands.h"
 #include "platform/time_zone.h"
@@ -13,22 +14,23 @@ struct KexnoteCommand {
   const char* usage;
   const char* summary;
   int (*run)(int argc, char** argv);
+  bool database = true;  // takes --db
 };
 
 constexpr KexnoteCommand kCommands[] = {
     {"format", "format UNIT FLAGS TIME",
      "print the TimeValue TIME (seconds, or 'now') at unit UNIT under option word FLAGS",
-     quince::RunFormatCommand},
+     quince::RunFormatCommand, false},
     {"parse", "parse [OPTIONS] TEXT",
      "read TEXT as the date parser does (--forward --dmy --dash-date --no-year20\n"
      "                             --infer-ampm --reference TIME --unit N --day-start S\n"
      "                             --day-end S) and print start, end, unit and code",
-     quince::RunParseCommand},
+     quince::RunParseCommand, false},
     {"show", "show [--layout schedule|todo|phone] [--kind N] [--period START END] [--user ID] FILE",
      "print the fields of the note file FILE and the summary line that a list of that\n"
      "      layout (or of summary kind N) shows for it, for the period START to END\n"
      "      (default: the note's own start and end), as person ID sees it",
-     quince::RunShowCommand},
+     quince::RunShowCommand, false},
     {"add", "add TYPE [--start T] [--end T] [--who S] [--what S] [--where S] [--comment S]",
      "add a note and print its id. TYPE: notation appointment meeting call program todo\n"
      "      phonebook. More options: --priority N, --status tentative|open|alarm|deferred|\n"
@@ -38,8 +40,10 @@ constexpr KexnoteCommand kCommands[] = {
      "      2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or words (\"next monday 10am\")",
      quince::RunAddCommand},
     {"list", "list [--from T] [--to T] [--type TYPE]",
-     "print the notes of a period (default: all), one per line: id, start, end, type,\n"
-     "      status, who / what; repeating notes once per occurrence",
+     "print the notes of a period, one per line: id, start, end, type, status,\n"
+     "      who / what; repeating notes once per occurrence. Without --from the period\n"
+     "      starts today, without --to it lasts 30 days. Control characters in the texts\n"
+     "      are shown as escapes (\\t, \\n, \\e, \\x1f ...)",
      quince::RunListCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
@@ -54,13 +58,14 @@ constexpr KexnoteCommand kCommands[] = {
 };
 
 void PrintHelp(std::FILE* out) {
-  std::fprintf(out, "usage: kexnote COMMAND [ARGUMENTS]\n\ncommands:\n");
+  std::fprintf(out, "usage: kexnote [--db PATH] COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const auto& command : kCommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
                "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'. The database commands\n"
-               "take --db PATH (default: $QUINCE_DB, else NOTE.KEX in the program's directory).\n"
+               "take --db PATH, before the command or among its arguments (default:\n"
+               "$QUINCE_DB, else NOTE.KEX in the program's directory).\n"
                "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 
@@ -68,18 +73,36 @@ void PrintHelp(std::FILE* out) {
 
 int main(int argc, char** argv) {
   quince::SetProcessTimeZone();
-  if (argc < 2) {
+  // --db before the command is the database commands' own --db, handed on to the command.
+  std::vector<char*> global;
+  int next = 1;
+  while (next < argc && std::strncmp(argv[next], "--db", 4) == 0 &&
+         (argv[next][4] == '\0' || argv[next][4] == '=')) {
+    global.push_back(argv[next]);
+    if (argv[next++][4] == '\0' && next < argc) global.push_back(argv[next++]);
+  }
+  if (next == argc) {
+    if (!global.empty()) std::fprintf(stderr, "kexnote: --db needs a command after it\n");
     PrintHelp(stderr);
     return quince::kExitUsage;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-      std::strcmp(argv[1], "help") == 0) {
+  const char* name = argv[next];
+  if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 ||
+      std::strcmp(name, "help") == 0) {
     PrintHelp(stdout);
     return 0;
   }
   for (const auto& command : kCommands) {
-    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+    if (std::strcmp(name, command.name) != 0) continue;
+    if (!global.empty() && !command.database) {
+      std::fprintf(stderr, "kexnote %s: --db is an option of the database commands\n", name);
+      return quince::kExitUsage;
+    }
+    std::vector<char*> args = global;
+    args.insert(args.end(), argv + next + 1, argv + argc);
+    args.push_back(nullptr);
+    return command.run(static_cast<int>(args.size()) - 1, args.data());
   }
-  std::fprintf(stderr, "kexnote: unknown command '%s' (kexnote --help lists them)\n", argv[1]);
+  std::fprintf(stderr, "kexnote: unknown command '%s' (kexnote --help lists them)\n", name);
   return quince::kExitUsage;
 }

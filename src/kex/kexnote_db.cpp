@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "kex/database_path.h"
+#include "timetext/utf8_text.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/command_line_time.h"
@@ -15,22 +16,59 @@ namespace quince::kex {
 
 CommandLine TakeDatabaseOption(int argc, char** argv) {
   CommandLine line;
-  for (int i = 0; i < argc; ++i) {
+  bool given = false;
+  for (int i = 0; i < argc && line.dbError.empty(); ++i) {
     const std::string arg = argv[i];
-    if (arg == "--db") {
-      if (i + 1 == argc) {
-        line.badDb = true;
-        break;
-      }
-      line.database = argv[++i];
-    } else if (arg.rfind("--db=", 0) == 0) {
-      line.database = arg.substr(5);
-    } else {
+    const bool separate = arg == "--db";
+    if (!separate && arg.rfind("--db=", 0) != 0) {
       line.words.push_back(arg);
+      continue;
     }
+    if (given) line.dbError = "--db given twice";
+    if (separate && i + 1 == argc) line.dbError = "--db needs a path";
+    line.database = separate ? (i + 1 < argc ? argv[++i] : "") : arg.substr(5);
+    if (line.database.empty() && line.dbError.empty()) line.dbError = "--db needs a path";
+    given = true;
   }
-  if (line.database.empty() && !line.badDb) line.database = DefaultDatabasePath();
+  if (!given) line.database = DefaultDatabasePath();
   return line;
+}
+
+std::string TerminalText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  char escape[8];
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += text[at++];
+      continue;
+    }
+    if (byte < 0x80) {
+      const char* named = byte == '\t'   ? "\\t"
+                          : byte == '\n' ? "\\n"
+                          : byte == '\r' ? "\\r"
+                          : byte == 0x1B ? "\\e"
+                                         : nullptr;
+      if (named == nullptr) std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += named != nullptr ? named : escape;
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8CharacterLength(text, at);
+    const bool c1Control =
+        length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+    if (length == 0 || c1Control) {
+      std::snprintf(escape, sizeof escape, length == 0 ? "\\x%02x" : "\\u%04x",
+                    length == 0 ? byte : static_cast<unsigned char>(text[at + 1]));
+      shown += escape;
+      at += length == 0 ? 1 : length;
+      continue;
+    }
+    shown += text.substr(at, length);
+    at += length;
+  }
+  return shown;
 }
 
 int Fail(const char* command, int status, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kex/note_store.h"
@@ -18,13 +19,19 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitBadInput = 2;
 
-// The arguments of a command with --db PATH taken out (wherever it stands).
+// The arguments of a command with --db PATH taken out (wherever it stands; kexnote puts
+// one given before the command in front of the command's own).
 struct CommandLine {
   std::string database;            // the --db path, else the default one
   std::vector<std::string> words;  // the rest, in order
-  bool badDb = false;              // --db without a path
+  std::string dbError;             // why --db cannot be taken (no path, given twice)
 };
 CommandLine TakeDatabaseOption(int argc, char** argv);
+
+// A text as a terminal may show it: control characters (C0, DEL and the C1 range) and
+// bytes that are no UTF-8 as escapes ("\t", "\n", "\r", "\e", "\x7f", "\u009b"), so that
+// no escape sequence stored in a note reaches the terminal.
+std::string TerminalText(std::string_view text);
 
 // Opens the database (it must exist) and puts its context in place for the date parser.
 // On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.

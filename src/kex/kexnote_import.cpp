@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "kex/import_text.h"
 #include "kex/kexnote_commands.h"
 #include "kex/kexnote_db.h"
 #include "kex/note_import.h"
@@ -16,25 +15,6 @@ namespace quince {
 namespace {
 
 using kex::ImportReport;
-
-bool EndsWith(const std::string& text, const char* tail) {
-  const std::size_t length = std::strlen(tail);
-  if (text.size() < length) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - length + i])) != tail[i])
-      return false;
-  return true;
-}
-
-// A card file by its name (.vcf, .vcard) or, for other names, by its first object.
-kex::FileKind KindOf(const std::string& path, const std::string& bytes) {
-  if (EndsWith(path, ".vcf") || EndsWith(path, ".vcard")) return kex::FileKind::kCard;
-  if (EndsWith(path, ".ics") || EndsWith(path, ".vcs") || EndsWith(path, ".ical"))
-    return kex::FileKind::kCalendar;
-  const std::size_t card = bytes.find("BEGIN:VCARD");
-  const std::size_t calendar = bytes.find("BEGIN:VCALENDAR");
-  return card < calendar ? kex::FileKind::kCard : kex::FileKind::kCalendar;
-}
 
 std::string ReportText(const ImportReport& report) {
   std::string text = std::to_string(report.notes) + (report.notes == 1 ? " note" : " notes");
@@ -49,7 +29,12 @@ std::string ReportText(const ImportReport& report) {
     add(report.expandedRules,
         std::string(report.expandedRules == 1 ? "repetition rule" : "repetition rules") +
             " expanded into " + std::to_string(report.expandedNotes) +
-            " notes of the next two years");
+            (report.expandedNotes == 1 ? " note" : " notes") +
+            " from the start to two years ahead");
+  add(report.leftOut, std::string(report.leftOut == 1 ? "occurrence" : "occurrences") +
+                          " left out (a rule gives at most its latest " +
+                          std::to_string(kex::kMostExpandedPerRule) + ", a file at most " +
+                          std::to_string(kex::kMostExpandedPerFile) + ")");
   add(report.cut, report.cut == 1 ? "text cut to its field" : "texts cut to their fields");
   add(report.skipped, report.skipped == 1 ? "item without a time or name skipped"
                                           : "items without a time or name skipped");
@@ -62,16 +47,11 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   const std::string bytes = buffer.str();
-  const kex::FileKind kind = KindOf(path, bytes);
-  const kex::ScannedFile file = kex::ScanImportText(bytes, kind);
-
   std::vector<NoteRecord> notes;
   ImportReport report;
   std::string error;
-  const bool read = kind == kex::FileKind::kCard
-                        ? kex::ReadCardNotes(file, &notes, &report, &error)
-                        : kex::ReadCalendarNotes(file, ClockNow(), &notes, &report, &error);
-  if (!read)
+  if (!kex::ReadImportFile(bytes, kex::ImportKindOf(path, bytes), ClockNow(), &notes, &report,
+                           &error))
     return kex::Fail("import", kex::kExitBadInput, path + ": " + error + "; nothing imported");
 
   if (store.Begin() != kex::kStoreOk)
@@ -88,6 +68,10 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
     return kex::Fail("import", kex::kExitNotFound, path + ": " + store.LastError());
   }
   std::printf("%s: %s\n", path.c_str(), ReportText(report).c_str());
+  if (report.invalidUtf8 != 0)
+    std::fprintf(stderr, "kexnote import: %s: %zu invalid UTF-8 %s replaced by U+FFFD\n",
+                 path.c_str(), report.invalidUtf8,
+                 report.invalidUtf8 == 1 ? "sequence" : "sequences");
   return kex::kExitDone;
 }
 
@@ -95,7 +79,7 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
 
 int RunImportCommand(int argc, char** argv) {
   kex::CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (line.badDb) return kex::Fail("import", kex::kExitBadInput, "--db needs a path");
+  if (!line.dbError.empty()) return kex::Fail("import", kex::kExitBadInput, line.dbError);
   if (line.words.empty())
     return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
   kex::NoteStore store;

@@ -3,6 +3,7 @@
 // usage or input and 1 for "not found".
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "kex/summary_select.h"
 #include "platform/clock.h"
 #include "timetext/client_context.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 namespace {
@@ -55,22 +57,36 @@ const std::string* Value(const Options& options, const char* name) {
   return found == options.values.end() ? nullptr : &found->second;
 }
 
-// Writes a text into a field, warning when it had to be cut.
+// The text of an option as valid UTF-8: ill-formed sequences become U+FFFD, with a warning.
+std::string ValidText(const char* option, const std::string& text) {
+  if (IsValidUtf8(text)) return text;
+  std::size_t replaced = 0;
+  std::string valid = ReplaceInvalidUtf8(text, &replaced);
+  std::fprintf(stderr, "kexnote add: warning: %s: %zu invalid UTF-8 %s replaced by U+FFFD\n",
+               option, replaced, replaced == 1 ? "sequence" : "sequences");
+  return valid;
+}
+
+void WarnCut(const char* option, std::size_t kept, std::size_t given) {
+  if (kept < given)
+    std::fprintf(stderr, "kexnote add: warning: %s cut to %zu bytes\n", option, kept);
+}
+
+// Writes a text into a field, cut between characters, warning when it had to be cut.
 template <std::size_t N>
-void PutText(const char* option, char (&field)[N], const std::string& text) {
-  if (text.size() > N - 1)
-    std::fprintf(stderr, "kexnote add: warning: %s cut to %zu characters\n", option, N - 1);
+void PutText(const char* option, char (&field)[N], const std::string& given) {
+  const std::string text = ValidText(option, given);
   SetFieldText(field, text);
+  WarnCut(option, FieldText(field).size(), text.size());
 }
 
 // The comment runs on into commentMore, as the two are shown joined.
-void PutComment(NoteRecord* note, const std::string& text) {
-  constexpr std::size_t kFirst = sizeof note->comment - 1;
-  constexpr std::size_t kMore = sizeof note->commentMore - 1;
-  if (text.size() > kFirst + kMore)
-    std::fprintf(stderr, "kexnote add: warning: --comment cut to %zu characters\n", kFirst + kMore);
-  SetFieldText(note->comment, text.substr(0, kFirst));
-  SetFieldText(note->commentMore, text.size() > kFirst ? text.substr(kFirst, kMore) : "");
+void PutComment(NoteRecord* note, const std::string& given) {
+  const std::string text = ValidText("--comment", given);
+  const std::size_t first = Utf8CutLength(text, sizeof note->comment - 1);
+  SetFieldText(note->comment, std::string_view(text).substr(0, first));
+  SetFieldText(note->commentMore, std::string_view(text).substr(first));
+  WarnCut("--comment", first + FieldText(note->commentMore).size(), text.size());
 }
 
 struct RepeatWord {
@@ -213,13 +229,27 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
 }
 
 void PrintNoteLine(const NoteRecord& note) {
-  std::string text(FieldText(note.who));
+  std::string text = kex::TerminalText(FieldText(note.who));
   if (!text.empty() && note.what[0] != '\0') text += " / ";
-  text += FieldText(note.what);
+  text += kex::TerminalText(FieldText(note.what));
   std::printf("%u\t%s\t%s\t%s\t%s\t%s%s\n", note.noteId, kex::LocalTimeText(note.startTime).c_str(),
               note.endTime > note.startTime ? kex::LocalTimeText(note.endTime).c_str() : "-",
               kex::WordOfNoteType(note), kex::WordOfStatus(note.status), text.c_str(),
               note.repeatParent != 0 ? " (repeats)" : "");
+}
+
+// The days kexnote list shows without --to.
+constexpr int kListDays = 30;
+
+// The start of the local day days after the day of t.
+TimeValue LocalDayStart(TimeValue t, int days) {
+  const std::time_t value = t;
+  std::tm fields{};
+  localtime_r(&value, &fields);
+  fields.tm_mday += days;
+  fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
+  fields.tm_isdst = -1;
+  return static_cast<TimeValue>(std::mktime(&fields));
 }
 
 int RunList(NoteStore& store, const std::vector<std::string>& words) {
@@ -232,13 +262,14 @@ int RunList(NoteStore& store, const std::vector<std::string>& words) {
   std::memset(&templ, 0, sizeof templ);
   InitNoteRecord(&templ);
   templ.noteType = 0;
-  templ.startTime = 0;
-  templ.endTime = LatestTime;
+  // From today on, for 30 days, unless told otherwise.
+  templ.startTime = LocalDayStart(ClockNow(), 0);
   if (const std::string* text = Value(options, "--from")) {
     auto read = kex::ReadTimeText(*text, ClockNow(), &problem);
     if (!read) return Fail("list", kExitBadInput, "--from: " + problem);
     templ.startTime = read->start;
   }
+  templ.endTime = LocalDayStart(templ.startTime, kListDays) - 1;
   if (const std::string* text = Value(options, "--to")) {
     auto read = kex::ReadTimeText(*text, templ.startTime, &problem);
     if (!read) return Fail("list", kExitBadInput, "--to: " + problem);
@@ -345,7 +376,7 @@ int RunContext(NoteStore& store, const std::vector<std::string>& words) {
   if (words.empty()) {
     for (const ContextField& field : kContextFields) {
       if (field.width == 0)
-        std::printf("%s %s\n", field.name, std::string(FieldText(context.userName)).c_str());
+        std::printf("%s %s\n", field.name, kex::TerminalText(FieldText(context.userName)).c_str());
       else if (field.width == 4 && field.offset != offsetof(ClientContext, userId))
         std::printf("%s %llu\n", field.name,
                     static_cast<unsigned long long>(ReadContextNumber(context, field)));
@@ -396,7 +427,8 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
     std::vector<kex::StoredItem> items;
     if (store.ItemsOfType(type, &items) != kex::kStoreOk)
       return Fail(command, kExitNotFound, store.LastError());
-    for (const kex::StoredItem& item : items) std::printf("%u\t%s\n", item.id, item.name.c_str());
+    for (const kex::StoredItem& item : items)
+      std::printf("%u\t%s\n", item.id, kex::TerminalText(item.name).c_str());
     return kExitDone;
   }
   if (words[0] != "add" || words.size() != 2) return Fail(command, kExitBadInput, usage);
@@ -427,7 +459,7 @@ using DatabaseCommand = int (*)(NoteStore&, const std::vector<std::string>&);
 
 int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run) {
   CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (line.badDb) return Fail(command, kExitBadInput, "--db needs a path");
+  if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
   NoteStore store;
   if (int status = kex::OpenNoteDatabase(command, line.database, &store); status != kExitDone)
     return status;

@@ -1,6 +1,6 @@
 // Occurrences of repeating notes.
 //
-// Layout: local-time helpers; the every-N-units kind; the pattern kind; the entry point.
+// Layout: calendar-field helpers; the every-N-units kind; the pattern kind; the entry point.
 //
 // Occurrence k is computed from the first one, never from occurrence k - 1, so that a
 // monthly note on the 31st comes back on the 31st after a short month.
@@ -22,24 +22,30 @@ constexpr std::uint16_t kPatternLastWeek = 0x8000;
 // No repetition is followed further than this many steps (a daily note over 270 years).
 constexpr long kMaxSteps = 100000;
 
-std::tm LocalFields(TimeValue t) {
+// The clock whose calendar fields a repetition steps: the local one, or UTC.
+enum class RepeatClock { kLocal, kUtc };
+
+std::tm FieldsOf(TimeValue t, RepeatClock clock) {
   std::time_t value = t;
   std::tm fields{};
-  localtime_r(&value, &fields);
+  if (clock == RepeatClock::kUtc)
+    gmtime_r(&value, &fields);
+  else
+    localtime_r(&value, &fields);
   return fields;
 }
 
-// The TimeValue of fields (normalised by mktime); -1 when outside 32 bits.
-std::int64_t Compose(std::tm fields) {
+// The TimeValue of fields (normalised as mktime does); -1 when outside 32 bits.
+std::int64_t Compose(std::tm fields, RepeatClock clock) {
   fields.tm_isdst = -1;
-  const std::time_t value = mktime(&fields);
+  const std::time_t value = clock == RepeatClock::kUtc ? timegm(&fields) : mktime(&fields);
   if (value < 0 || value > static_cast<std::time_t>(UINT32_MAX)) return -1;
   return value;
 }
 
-// The time that lies count units after base's wall clock; -1 when the date does not exist
+// The time that lies count units after base's clock time; -1 when the date does not exist
 // in that month (a monthly or yearly step onto a missing day).
-std::int64_t StepUnits(const std::tm& base, TimeUnit unit, long count) {
+std::int64_t StepUnits(const std::tm& base, TimeUnit unit, long count, RepeatClock clock) {
   std::tm fields = base;
   switch (unit) {
     case kUnitDay:
@@ -56,11 +62,11 @@ std::int64_t StepUnits(const std::tm& base, TimeUnit unit, long count) {
       break;
   }
   std::tm wanted = fields;
-  std::int64_t t = Compose(fields);
+  std::int64_t t = Compose(fields, clock);
   if (t < 0) return -1;
   if (unit == kUnitMonth || unit == kUnitYear) {
     // Normalised past the month's end: that month has no such day.
-    const std::tm got = LocalFields(static_cast<TimeValue>(t));
+    const std::tm got = FieldsOf(static_cast<TimeValue>(t), clock);
     const int wantedMonth = ((wanted.tm_mon % 12) + 12) % 12;
     if (got.tm_mday != base.tm_mday || got.tm_mon != wantedMonth) return -1;
   }
@@ -107,6 +113,7 @@ struct Window {
   TimeValue first;
   TimeValue last;
   TimeValue until;  // no occurrence starts after it
+  RepeatClock clock;
 };
 
 bool Overlaps(std::int64_t start, std::int64_t end, const Window& window) {
@@ -128,8 +135,8 @@ void ExpandEveryUnits(const NoteRecord& note, const Window& window, std::size_t 
   long every = (note.repeatEvery >> 8) & 0xFF;
   if (every == 0) every = 1;
   const bool hasEnd = note.endTime > note.startTime;
-  const std::tm startFields = LocalFields(note.startTime);
-  const std::tm endFields = LocalFields(hasEnd ? note.endTime : note.startTime);
+  const std::tm startFields = FieldsOf(note.startTime, window.clock);
+  const std::tm endFields = FieldsOf(hasEnd ? note.endTime : note.startTime, window.clock);
   const std::int64_t span = hasEnd ? note.endTime - note.startTime : 0;
 
   // Skip the steps that end before the window; the estimate errs on the early side.
@@ -138,7 +145,7 @@ void ExpandEveryUnits(const NoteRecord& note, const Window& window, std::size_t 
   if (gap > 0) k = std::max<long>(0, gap / (ApproxUnitSeconds(unit) * every) - 2);
   if (unit == kUnitMonth || unit == kUnitYear) {
     // Calendar units vary in length: start from a step that surely lies before.
-    const std::tm firstFields = LocalFields(window.first);
+    const std::tm firstFields = FieldsOf(window.first, window.clock);
     long months = (firstFields.tm_year - startFields.tm_year) * 12L +
                   (firstFields.tm_mon - startFields.tm_mon) - 2;
     if (unit == kUnitYear) months /= 12;
@@ -148,16 +155,16 @@ void ExpandEveryUnits(const NoteRecord& note, const Window& window, std::size_t 
   monthFields.tm_mday = 1;
   std::size_t made = 0;
   for (; made < limit && k < kMaxSteps; ++k) {
-    const std::int64_t start = StepUnits(startFields, unit, k * every);
+    const std::int64_t start = StepUnits(startFields, unit, k * every, window.clock);
     if (start < 0 && (unit == kUnitMonth || unit == kUnitYear)) {
       // A month without the note's day: no occurrence there, but later months may have
       // one, unless this month already lies past the window.
-      const std::int64_t monthStart = StepUnits(monthFields, unit, k * every);
+      const std::int64_t monthStart = StepUnits(monthFields, unit, k * every, window.clock);
       if (monthStart < 0 || monthStart > window.last || monthStart > window.until) break;
       continue;
     }
     if (start < 0 || start > window.last || start > window.until || start > LatestTime) break;
-    const std::int64_t end = hasEnd ? StepUnits(endFields, unit, k * every) : start;
+    const std::int64_t end = hasEnd ? StepUnits(endFields, unit, k * every, window.clock) : start;
     const std::int64_t movedEnd = end >= start ? end : start + span;
     if (!Overlaps(start, movedEnd, window)) continue;
     if (k == 0)
@@ -177,15 +184,15 @@ void ExpandPattern(const NoteRecord& note, const Window& window, std::size_t lim
     out->push_back(note);
     ++made;
   }
-  const std::tm startFields = LocalFields(note.startTime);
+  const std::tm startFields = FieldsOf(note.startTime, window.clock);
   // Days from the one after the note's own day; skip those that end before the window.
   long day = 1;
   const std::int64_t gap = static_cast<std::int64_t>(window.first) - span - note.startTime;
   if (gap > 0) day = std::max<long>(1, gap / 86400 - 1);
   for (; made < limit && day < kMaxSteps; ++day) {
-    const std::int64_t start = StepUnits(startFields, kUnitDay, day);
+    const std::int64_t start = StepUnits(startFields, kUnitDay, day, window.clock);
     if (start < 0 || start > window.last || start > window.until || start > LatestTime) break;
-    const std::tm fields = LocalFields(static_cast<TimeValue>(start));
+    const std::tm fields = FieldsOf(static_cast<TimeValue>(start), window.clock);
     if (!PatternMatches(note.repeatPattern, fields, startFields.tm_mon)) continue;
     if (!Overlaps(start, start + span, window)) continue;
     PushCopy(note, start, hasEnd ? start + span : note.endTime == 0 ? 0 : start, out);
@@ -205,7 +212,9 @@ bool IsRepeatingNote(const NoteRecord& note) {
 void AppendOccurrences(const NoteRecord& note, TimeValue first, TimeValue last, std::size_t limit,
                        std::vector<NoteRecord>* out) {
   if (!IsRepeatingNote(note) || last < first || limit == 0) return;
-  Window window{first, last, note.repeatUntil != 0 ? note.repeatUntil : LatestTime};
+  const RepeatClock clock =
+      (note.repeatRule & kRepeatRuleUtc) != 0 ? RepeatClock::kUtc : RepeatClock::kLocal;
+  Window window{first, last, note.repeatUntil != 0 ? note.repeatUntil : LatestTime, clock};
   const unsigned unit = note.repeatEvery & 0xFF;
   if (unit >= kUnitDay && unit <= kUnitYear)
     ExpandEveryUnits(note, window, limit, out);

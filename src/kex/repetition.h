@@ -5,15 +5,21 @@
 // weeks of the month, every month or in the note's own month of the year), up to
 // repeatUntil (0: for ever). Later occurrences keep the wall-clock time of the first across
 // daylight-saving changes, as StepForward does; a monthly or yearly date that a month lacks
-// (the 31st, February 29th) has no occurrence there.
+// (the 31st, February 29th) has no occurrence there. A note whose repeatRule carries
+// kRepeatRuleUtc keeps the UTC time of the first instead, and its days are UTC days.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "timetext/note_record.h"
 
 namespace quince::kex {
+
+// repeatRule bit: the repetition keeps the UTC time of its first occurrence (a start that
+// was given in UTC, as calendars repeat it), not the local wall-clock time.
+inline constexpr std::uint32_t kRepeatRuleUtc = 0x0001;
 
 // Whether the note carries a repetition the service expands.
 bool IsRepeatingNote(const NoteRecord& note);

@@ -4,8 +4,16 @@
 // gives raw values: the escapes of 3.0 and 4.0 ("\,", "\;", "\n") are undone here. Of the
 // packaged card readers it was the one that read the exports of phones, mail programs and
 // address books we tried; the stricter ones refused most of them outright or hung on some.
+//
+// Its parser trusts its input: an empty group ("." before a name), a "." among the
+// parameters, BEGIN with a binary value and the like make it read through null pointers.
+// So it is never handed the file itself, only the lines an entry is made of, rebuilt from
+// the scanned lines (import_text.h) in the one plain form it reads safely:
+// "NAME[;ENCODING=QUOTED-PRINTABLE]:value", between "BEGIN:VCARD" and "END:VCARD".
 #include <vf_iface.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +21,90 @@
 
 namespace quince::kex {
 namespace {
+
+// --- the text handed to the library
+
+// The properties an entry is made of.
+constexpr const char* kEntryProperties[] = {"FN", "N", "EMAIL", "TEL", "ADR"};
+
+enum class ValueEncoding { kText, kQuotedPrintable, kBinary };
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The encoding its parameters give a value: "ENCODING=QUOTED-PRINTABLE" or a bare
+// "QUOTED-PRINTABLE" (2.1); BASE64, B and 8BIT values are no text.
+ValueEncoding EncodingOf(const std::string& parameters) {
+  ValueEncoding encoding = ValueEncoding::kText;
+  std::size_t start = 0;
+  while (start <= parameters.size()) {
+    std::size_t end = parameters.find(';', start);
+    if (end == std::string::npos) end = parameters.size();
+    std::string parameter = Upper(parameters.substr(start, end - start));
+    if (parameter.rfind("ENCODING=", 0) == 0) parameter = parameter.substr(9);
+    if (parameter == "QUOTED-PRINTABLE") encoding = ValueEncoding::kQuotedPrintable;
+    if (parameter == "BASE64" || parameter == "B" || parameter == "8BIT")
+      return ValueEncoding::kBinary;
+    start = end + 1;
+  }
+  return encoding;
+}
+
+// A quoted-printable value without its soft line break at the end; false when a "=" is
+// not followed by two hexadecimal digits.
+bool QuotedPrintableValue(std::string value, std::string* out) {
+  while (!value.empty() && value.back() == '=') value.pop_back();
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '=') continue;
+    if (i + 2 >= value.size() || !std::isxdigit(static_cast<unsigned char>(value[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(value[i + 2])))
+      return false;
+  }
+  *out = std::move(value);
+  return true;
+}
+
+bool IsEntryProperty(const std::string& name) {
+  for (const char* property : kEntryProperties)
+    if (name == property) return true;
+  return false;
+}
+
+// The cards of the scanned file in the library's plain form; cards inside a card (2.1's
+// AGENT) are left out. false with error when a value cannot be read.
+bool LibraryText(const ScannedFile& file, std::string* text, std::string* error) {
+  int depth = 0;
+  for (const ContentLine& line : file.lines) {
+    if (line.name == "BEGIN" || line.name == "END") {
+      const bool begin = line.name == "BEGIN";
+      if (begin) ++depth;
+      if (depth == 1) *text += begin ? "BEGIN:VCARD\r\n" : "END:VCARD\r\n";
+      if (!begin) --depth;
+      continue;
+    }
+    if (depth != 1 || !IsEntryProperty(line.name)) continue;
+    const ValueEncoding encoding = EncodingOf(line.parameters);
+    if (encoding == ValueEncoding::kBinary) continue;
+    std::string value = line.value;
+    // A NUL would end the value early inside the library; it is no part of a name or number.
+    value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+    if (encoding == ValueEncoding::kQuotedPrintable) {
+      if (!QuotedPrintableValue(value, &value)) {
+        *error = "line " + std::to_string(line.number) + ": " + line.name +
+                 ": a quoted-printable value with a \"=\" not followed by two hex digits";
+        return false;
+      }
+      *text += line.name + ";ENCODING=QUOTED-PRINTABLE:" + value + "\r\n";
+    } else {
+      *text += line.name + ":" + value + "\r\n";
+    }
+  }
+  return true;
+}
+
+// --- reading the library's cards
 
 std::string Unescape(const char* raw) {
   std::string text;
@@ -36,14 +128,17 @@ std::string Trimmed(std::string text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Every value of a property (structured ones come in parts).
+// Every part of a property's value (structured ones have several), empty ones included,
+// so that a part keeps its place (N: family;given;additional;prefix;suffix).
 std::vector<std::string> Parts(VF_PROP_T* property) {
   std::vector<std::string> parts;
-  for (std::uint32_t i = 0; i < 16; ++i) {
-    const char* part = vf_get_prop_value_string(property, i);
-    if (part == nullptr) break;
-    parts.push_back(Trimmed(Unescape(part)));
-  }
+  void* value = nullptr;
+  std::uint32_t count = 0;
+  vf_encoding_t encoding = VF_ENC_UNKNOWN;
+  if (!vf_get_prop_value(property, &value, &count, &encoding) || value == nullptr) return parts;
+  if (encoding != VF_ENC_7BIT && encoding != VF_ENC_QUOTEDPRINTABLE) return parts;
+  char** strings = static_cast<char**>(value);
+  for (std::uint32_t i = 0; i < count; ++i) parts.push_back(Trimmed(Unescape(strings[i])));
   return parts;
 }
 
@@ -57,7 +152,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
-// The values of every property of the name, each joined from its parts.
+// The values of every property of the name, each joined from its non-empty parts.
 std::vector<std::string> Values(VF_OBJECT_T* card, const char* name, const char* separator) {
   std::vector<std::string> values;
   VF_PROP_T* property = nullptr;
@@ -89,13 +184,15 @@ bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes, Impo
     *error = file.error;
     return false;
   }
+  std::string library;
+  if (!LibraryText(file, &library, error)) return false;
   ObjectList cards;
   VF_PARSER_T* parser = nullptr;
   if (!vf_parse_init(&parser, &cards.first)) {
     *error = "line 1: libvformat could not start";
     return false;
   }
-  std::vector<char> text(file.text.begin(), file.text.end());
+  std::vector<char> text(library.begin(), library.end());
   const bool parsed = vf_parse_text(parser, text.data(), static_cast<int>(text.size()));
   const bool ended = vf_parse_end(parser);
   if (!parsed || !ended || cards.first == nullptr) {
@@ -121,7 +218,9 @@ bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes, Impo
     }
     std::vector<std::string> phones = Values(card, "TEL", " ");
     for (std::string& phone : phones) phone = PhoneText(phone);
-    const std::vector<std::string> addresses = Values(card, "ADR", ", ");
+    // An address is kept line by line, as the phone book shows it (joined by ", " where it
+    // shows one line per entry).
+    const std::vector<std::string> addresses = Values(card, "ADR", "\n");
     if (who.empty() && phones.empty() && addresses.empty()) {
       ++report->skipped;
       continue;
@@ -135,11 +234,7 @@ bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes, Impo
     note.timeUnit = kUnitDay;
     PutImportText(note.who, sizeof note.who, who, report);
     PutImportText(note.what, sizeof note.what, Joined(phones, ", "), report);
-    const std::string address = addresses.empty() ? std::string() : addresses.front();
-    const std::size_t first = sizeof note.comment - 1;
-    PutImportText(note.comment, sizeof note.comment, address.substr(0, first), report);
-    if (address.size() > first)
-      PutImportText(note.commentMore, sizeof note.commentMore, address.substr(first), report);
+    PutImportComment(&note, addresses.empty() ? std::string() : addresses.front(), report);
     read.push_back(note);
   } while (vf_get_next_object(&card));
   report->notes += read.size();

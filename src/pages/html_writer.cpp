@@ -47,7 +47,11 @@ void HtmlBeginPage(std::string_view title, std::string_view background,
                    std::string_view bgcolor, std::string_view textcolor) {
   Emit("<HTML><TITLE>");
   Emit(title);
-  Emit("</TITLE>\n<BODY ");
+  Emit("</TITLE>\n");
+  // Note texts are UTF-8: said in the page itself, every browser reads the page alike
+  // instead of guessing.
+  Emit("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n");
+  Emit("<BODY ");
   if (!background.empty()) {
     Emit("BACKGROUND=\"");
     Emit(background);

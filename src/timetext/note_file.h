@@ -21,9 +21,17 @@ struct NoteFileResult {
   std::uint16_t version = 0;  // the version found, for a foreign one
 };
 
-// Reads the note file at the host path into note. Anything but a note of an accepted
-// version leaves note with the values of a new record.
+// Reads the note file at the host path into note, its texts in UTF-8 (see
+// ConvertNoteTextsToUtf8). Anything but a note of an accepted version leaves note with the
+// values of a new record.
 NoteFileResult ReadNoteRecordFile(const char* path, NoteRecord* note);
+
+// Makes the texts of a note from a file UTF-8, as every page and tool here reads them. A
+// note whose texts are not valid UTF-8 was written by the platform's own programs, in code
+// page 850: its five texts are converted, each cut at a character to its field. A field
+// that was filled to its end and ends in a character cut short (as a byte cut leaves it)
+// only loses that piece. Returns true when the texts were taken as code page 850.
+bool ConvertNoteTextsToUtf8(NoteRecord* note);
 
 // Whether a record read from a file carries a version the system accepts.
 inline bool IsAcceptedNoteVersion(std::uint16_t version) {

@@ -9,6 +9,7 @@
 
 #include "platform/endian.h"
 #include "timetext/time_value.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 
@@ -171,10 +172,11 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, strnlen(field, N));
 }
 
-// Writes text into a text field, cut to the field's width less one, NUL-terminated.
+// Writes text into a text field, cut to the field's width less one, NUL-terminated. A cut
+// never splits a UTF-8 character: it moves back to where the character begins.
 template <std::size_t N>
 void SetFieldText(char (&field)[N], std::string_view text) {
-  const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
+  const std::size_t length = Utf8CutLength(text, N - 1);
   std::memcpy(field, text.data(), length);
   field[length] = '\0';
 }

@@ -2,6 +2,7 @@
 #include "timetext/note_text.h"
 
 #include "timetext/summary_flags.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 
@@ -49,7 +50,7 @@ std::string NoteDetailText(const NoteRecord& note, int limit, std::uint16_t flag
   const auto cut = static_cast<std::size_t>(limit);
   if (text.size() > cut) {
     const bool onBlank = text[cut] == ' ';
-    text.resize(cut);
+    text.resize(Utf8CutLength(text, cut));
     if ((flags & kLineCutAtBlank) && !onBlank) {
       const std::size_t blank = text.rfind(' ');
       if (blank != std::string::npos) text.resize(blank);
@@ -60,7 +61,7 @@ std::string NoteDetailText(const NoteRecord& note, int limit, std::uint16_t flag
 
 void AppendBounded(std::string* text, std::string_view piece, int n) {
   if (n <= 0) return;
-  text->append(piece.substr(0, static_cast<std::size_t>(n)));
+  text->append(piece.substr(0, Utf8CutLength(piece, static_cast<std::size_t>(n))));
 }
 
 }  // namespace quince

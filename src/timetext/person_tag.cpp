@@ -2,24 +2,29 @@
 // the service last sent, and only then asked of the service.
 #include "timetext/person_tag.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/selection.h"
 #include "timetext/summary_flags.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 namespace {
 
 std::atomic<TypedItemNameLookup> g_lookup{nullptr};
 
+// The first character of each word: a whole UTF-8 character, never its first byte alone.
 std::string Initials(const std::string& name) {
   std::string initials;
   bool atWordStart = true;
-  for (char c : name) {
-    if (c == ' ') {
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (name[at] == ' ') {
       atWordStart = true;
     } else if (atWordStart) {
-      initials += c;
+      const std::size_t length = std::max<std::size_t>(1, Utf8CharacterLength(name, at));
+      initials.append(name, at, length);
+      at += length - 1;
       atWordStart = false;
     }
   }

@@ -11,6 +11,7 @@
 #include "timetext/format_time.h"
 #include "timetext/note_text.h"
 #include "timetext/person_tag.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 namespace {
@@ -256,7 +257,7 @@ std::string NoteLineTail(const NoteRecord& note, int width, std::uint16_t flags,
   }
 
   if (tail.size() > static_cast<std::size_t>(std::max(available, 0)))
-    tail.resize(static_cast<std::size_t>(std::max(available, 0)));
+    tail.resize(Utf8CutLength(tail, static_cast<std::size_t>(std::max(available, 0))));
   return tail;
 }
 

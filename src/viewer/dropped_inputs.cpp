@@ -10,6 +10,7 @@
 #include "common/profile_access.h"
 #include "pages/pod_page.h"
 #include "platform/path_resolve.h"
+#include "timetext/note_file.h"
 
 namespace quince {
 namespace {
@@ -40,6 +41,7 @@ int ReadNoteFile(const char* path, NoteRecord* note) {
   // A short file is no note: what it held must not pass for one.
   if (got == sizeof read && read.version > 83 && read.version < 300) {
     *note = read;
+    ConvertNoteTextsToUtf8(note);
     LogLine("End Read note from file", 0);
     return 1;
   }

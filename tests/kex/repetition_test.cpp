@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/time_zone.h"
+#include "support/local_time.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 
@@ -90,6 +91,23 @@ TEST_F(Repetition, PatternsOfWeekdaysAndWeeksOfTheMonth) {
   NoteRecord yearly = Repeating("2026-11-26T12:00:00", nullptr, 0, 0x4000 | 0x8000 | 0x0010);
   EXPECT_EQ(Starts(yearly, "2026-12-01T00:00:00", "2027-12-31T23:59:59"),
             (std::vector<TimeValue>{At("2027-11-25T12:00:00")}));
+}
+
+TEST_F(Repetition, AStartInUtcKeepsItsUtcTimeAndItsUtcDays) {
+  using quince::testing::Utc;
+  // 21:00 UTC is 13:00 in winter and 14:00 in summer on the local clock.
+  NoteRecord weekly = Repeating("1998-03-03T13:00:00", nullptr, 7 | (1 << 8));
+  weekly.repeatRule = kRepeatRuleUtc;
+  EXPECT_EQ(Starts(weekly, "1998-03-30T00:00:00", "1998-04-12T23:59:59"),
+            (std::vector<TimeValue>{Utc(1998, 3, 31, 21), Utc(1998, 4, 7, 21)}));
+  weekly.repeatRule = 0;  // the wall clock: 13:00 on both sides of the change
+  EXPECT_EQ(Starts(weekly, "1998-03-30T00:00:00", "1998-04-12T23:59:59"),
+            (std::vector<TimeValue>{At("1998-03-31T13:00:00"), At("1998-04-07T13:00:00")}));
+  // Wednesdays and Fridays at 05:00 UTC: Tuesday and Thursday evenings here.
+  NoteRecord days = Repeating("2026-12-01T21:00:00", nullptr, 0, 0x0008 | 0x0020);
+  days.repeatRule = kRepeatRuleUtc;
+  EXPECT_EQ(Starts(days, "2026-12-01T00:00:00", "2026-12-06T23:59:59"),
+            (std::vector<TimeValue>{Utc(2026, 12, 2, 5), Utc(2026, 12, 4, 5)}));
 }
 
 TEST_F(Repetition, NotesWithoutARuleOrAStartDoNotRepeat) {

@@ -76,29 +76,39 @@ TEST_F(HtmlWriterTest, RowsAndCells) {
 
 TEST_F(HtmlWriterTest, BeginPageWritesOnlyThePresentAttributes) {
   EXPECT_EQ(Written([] { HtmlBeginPage("T", "", "", ""); }),
-            "<HTML><TITLE>T</TITLE>\n<BODY >\n");
+            "<HTML><TITLE>T</TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+            "<BODY >\n");
   EXPECT_EQ(Written([] { HtmlBeginPage("T", "B.GIF", "FFFFFF", "000000"); }),
-            "<HTML><TITLE>T</TITLE>\n<BODY BACKGROUND=\"B.GIF\" BGCOLOR=\"#FFFFFF\" "
+            "<HTML><TITLE>T</TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+            "<BODY BACKGROUND=\"B.GIF\" BGCOLOR=\"#FFFFFF\" "
             "TEXT=\"#000000\">\n");
   EXPECT_EQ(Written([] { HtmlBeginPage("T", "", "C0C0C0", ""); }),
-            "<HTML><TITLE>T</TITLE>\n<BODY  BGCOLOR=\"#C0C0C0\">\n");
+            "<HTML><TITLE>T</TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+            "<BODY  BGCOLOR=\"#C0C0C0\">\n");
 }
 
 TEST_F(HtmlWriterTest, StandardHead) {
   SetIconDirectory("C:\\QUINCE\\GRAPHICS");
   EXPECT_EQ(Written([] { HtmlStandardHead("?ViewType=DayView", std::nullopt); }),
             "<HTML><TITLE>QuinceWeb 1.0 </TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
             "<BODY BACKGROUND=\"C:\\QUINCE\\GRAPHICS\\BACKG.GIF\" BGCOLOR=\"#FFFFFF\">\n");
 
   SetIconDirectory("C:\\ICONS\\");
   EXPECT_EQ(Written([] { HtmlStandardHead("?FGCOLOR=1234567?BGCOLOR=C0C0C0", "Week"); }),
             "<HTML><TITLE>Week</TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
             "<BODY BACKGROUND=\"C:\\ICONS\\BACKG.GIF\" BGCOLOR=\"#C0C0C0\" "
             "TEXT=\"#123456\">\n");
 
   SetIconDirectory("");
   EXPECT_EQ(Written([] { HtmlStandardHead("?", ""); }),
-            "<HTML><TITLE></TITLE>\n<BODY BACKGROUND=\"\\BACKG.GIF\" BGCOLOR=\"#FFFFFF\">\n");
+            "<HTML><TITLE></TITLE>\n"
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+            "<BODY BACKGROUND=\"\\BACKG.GIF\" BGCOLOR=\"#FFFFFF\">\n");
 }
 
 TEST_F(HtmlWriterTest, ErrorBlock) {

@@ -99,8 +99,83 @@ TEST(KexnoteDb, LongTextsAreCutWithAWarning) {
   auto added =
       world.Kexnote({"add", "notation", "--what", longText, "--comment", std::string(130, 'c')});
   ASSERT_EQ(added.status, 0);
-  EXPECT_NE(added.err.find("--what cut to 79 characters"), std::string::npos) << added.err;
-  EXPECT_NE(added.err.find("--comment cut to 118 characters"), std::string::npos) << added.err;
+  EXPECT_NE(added.err.find("--what cut to 79 bytes"), std::string::npos) << added.err;
+  EXPECT_NE(added.err.find("--comment cut to 118 bytes"), std::string::npos) << added.err;
+}
+
+TEST(KexnoteDb, TextsAreStoredAsValidUtf8CutBetweenCharacters) {
+  ServiceWorld world;
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "\xC3\xA9";
+  auto added = world.Kexnote({"add", "appointment", "--start", "dec 17 2026 9am", "--who", sixty,
+                              "--what", "Caf\xE9"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.err.find("--who cut to 78 bytes"), std::string::npos) << added.err;
+  EXPECT_NE(added.err.find("--what: 1 invalid UTF-8 sequence replaced by U+FFFD"),
+            std::string::npos)
+      << added.err;
+  const std::string id = added.out.substr(0, added.out.find('\n'));
+  testing::TempDir dir;
+  const auto file = dir.path() / "note.dat";
+  ASSERT_EQ(world.Kexnote({"export", id, file.string()}).status, 0);
+  NoteRecord note;
+  ASSERT_EQ(ReadNoteRecordFile(file.c_str(), &note).status, kNoteFileRead);
+  EXPECT_EQ(FieldText(note.who), sixty.substr(0, 78));
+  EXPECT_EQ(FieldText(note.what), "Caf\xEF\xBF\xBD");
+}
+
+TEST(KexnoteDb, TheDatabaseMayBeNamedBeforeTheCommand) {
+  ServiceWorld world;
+  testing::TempDir other;
+  ASSERT_EQ(RunProgram("kexbuild", {other.path().string()}).status, 0);
+  const std::string db = (other.path() / "NOTE.KEX").string();
+  auto added = world.Kexnote({"--db", db, "add", "todo", "--start", "dec 17 2026", "--what", "x"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(world.Kexnote({"--db=" + db, "list"}).out.find("\ttodo\t"), std::string::npos);
+  EXPECT_NE(world.Kexnote({"list", "--db", db}).out.find("\ttodo\t"), std::string::npos);
+  EXPECT_EQ(world.Kexnote({"list"}).out, "");  // not in the default database
+  const std::vector<std::vector<std::string>> bad = {
+      {"--db", db, "list", "--db", db},
+      {"--db", db, "format", "6", "0", "now"},
+      {"--db", db},
+      {"list", "--db"},
+  };
+  for (const auto& args : bad) {
+    auto run = world.Kexnote(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+
+TEST(KexnoteDb, ListShowsThirtyDaysFromTodayWithControlCharactersEscaped) {
+  ServiceWorld world;  // now: Wednesday, Dec 16 2026, 10:00
+  const std::vector<std::pair<const char*, const char*>> notes = {
+      {"dec 15 2026 11pm", "yesterday"},
+      {"dec 16 2026 8am", "this morning"},
+      {"jan 14 2027 11pm", "day thirty"},
+      {"jan 15 2027", "day thirty-one"},
+  };
+  for (const auto& [start, what] : notes)
+    ASSERT_EQ(world.Kexnote({"add", "call", "--start", start, "--what", what}).status, 0);
+  auto list = world.Kexnote({"list"});
+  EXPECT_EQ(list.out.find("yesterday"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("this morning"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("day thirty\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("day thirty-one"), std::string::npos) << list.out;
+  // --from alone: 30 days from there.
+  list = world.Kexnote({"list", "--from", "dec 17 2026"});
+  EXPECT_EQ(list.out.find("this morning"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("day thirty-one"), std::string::npos) << list.out;
+
+  ASSERT_EQ(world.Kexnote({"add", "call", "--start", "dec 18 2026", "--who", "\x1b]0;owned\x07",
+                           "--what", "a\tb\nc\x9b\xC2\x9b\xC3\xA9"})
+                .status,
+            0);
+  list = world.Kexnote({"list", "--from", "dec 18 2026", "--to", "dec 18 2026"});
+  EXPECT_NE(list.out.find("\tnew\t\\e]0;owned\\x07 / a\\tb\\nc\xEF\xBF\xBD\\u009b\xC3\xA9\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
 }
 
 TEST(KexnoteDb, ContextPersonsAndGroups) {
@@ -205,6 +280,29 @@ TEST(KexnoteImport, TheSharedCalendarAndCardFiles) {
   EXPECT_NE(phone.out.find("Tim Howes / "), std::string::npos);
 }
 
+TEST(KexnoteImport, ABadFileIsReportedAndTheFilesAfterItAreImported) {
+  ServiceWorld world;
+  testing::TempDir dir;
+  const auto bad = dir.path() / "x.vcf";
+  const auto latin = dir.path() / "latin.vcf";
+  testing::WriteFileBytes(bad, "BEGIN:VCARD\r\nVERSION:3.0\r\n.END:VCARD\r\n");
+  testing::WriteFileBytes(latin,
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ren\xE9" "e M\xFCller\r\n"
+                          "ADR:PO1;;Street3;City4;;Zip6;Country7\r\nEND:VCARD\r\n");
+  auto run = world.Kexnote({"import", bad.string(), latin.string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("x.vcf: line 3: a group or name is empty; nothing imported"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("latin.vcf: 1 note"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("latin.vcf: 2 invalid UTF-8 sequences replaced by U+FFFD"),
+            std::string::npos)
+      << run.err;
+  auto phone = world.Kexnote({"list", "--type", "phonebook"});
+  EXPECT_NE(phone.out.find("\tRen\xEF\xBF\xBD" "e M\xEF\xBF\xBDller\n"), std::string::npos)
+      << phone.out;
+}
+
 TEST(KexnoteImport, RepetitionsTheNoteCanHoldAndOthersExpanded) {
   ServiceWorld world;
   testing::TempDir dir;
@@ -220,11 +318,16 @@ TEST(KexnoteImport, RepetitionsTheNoteCanHoldAndOthersExpanded) {
       "STATUS:NEEDS-ACTION\r\nPRIORITY:2\r\nEND:VTODO\r\n"
       "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:20261210T150000\r\nSUMMARY:Review\r\n"
       "ATTENDEE;CN=Ann Lee:mailto:ann@example.com\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20190301T080000\r\n"
+      "SUMMARY:Past\r\nRRULE:FREQ=HOURLY;COUNT=3\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n");
   auto run = world.Kexnote({"import", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("1 repeating"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("1 repetition rule expanded into 4 notes"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 repetition rules expanded into 7 notes"), std::string::npos)
+      << run.out;
+  EXPECT_NE(world.Kexnote({"list", "--from", "mar 1 2019"}).out.find("2019-03-01 10:00\t-\t"),
+            std::string::npos);
   auto list = world.Kexnote({"list", "--from", "dec 1 2026", "--to", "dec 31 2026"});
   EXPECT_NE(list.out.find("2026-12-21 09:00\t2026-12-21 10:00\tappointment\tnew\tWeekly (repeats)"),
             std::string::npos)

@@ -1,6 +1,7 @@
 // Note files: versions accepted and refused, files too short to be a note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -76,6 +77,63 @@ TEST(NoteFile, UnreadableFiles) {
   NoteFileResult folder = ReadNoteRecordFile(dir.path().c_str(), &note);
   EXPECT_EQ(Value(folder.status), kNoteFileUnreadable);
   EXPECT_NE(folder.error, 0);
+}
+
+// Texts of notes from elsewhere: UTF-8 stays, code page 850 becomes UTF-8.
+TEST(NoteFile, TextsAreReadAsUtf8) {
+  auto fill = [](char* field, std::size_t size, const std::string& text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size));
+  };
+  std::string fullCut(78, 'a');  // a full field whose last character was cut at a byte
+  fullCut += "\xC3";
+  const std::string euro = "\xE2\x82\xAC";
+  struct Case {
+    std::string who;
+    std::string comment;
+    std::string commentMore;
+    std::string whoRead;
+    std::string commentRead;
+    bool converted;
+  } cases[] = {
+      {"M\xC3\xBCller", "Caf\xC3\xA9", "", "M\xC3\xBCller", "Caf\xC3\xA9", false},
+      {"M\x81ller", "Caf\x82", "", "M\xC3\xBCller", "Caf\xC3\xA9", true},
+      // One text in code page 850 makes all of them code page 850.
+      {"Ann", "Caf\x82", "", "Ann", "Caf\xC3\xA9", true},
+      {fullCut, "x", "", std::string(78, 'a'), "x", false},
+      // A character across comment and commentMore is whole.
+      {"Ann", std::string(77, 'c') + euro.substr(0, 2), euro.substr(2), "Ann",
+       std::string(77, 'c') + euro.substr(0, 2), false},
+      // Grown by the conversion, a text is cut at a character to its field.
+      {std::string(79, '\x82'), "", "", [] {
+         std::string s;
+         for (int i = 0; i < 39; ++i) s += "\xC3\xA9";
+         return s;
+       }(),
+       "", true},
+      // Not cut short where the field is not full: code page 850.
+      {"ab\xC3", "", "", "ab\xE2\x94\x9C", "", true},
+  };
+  TempDir dir;
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    NoteRecord note;
+    std::memset(&note, 0, sizeof note);
+    InitNoteRecord(&note);
+    fill(note.who, sizeof note.who, c.who);
+    fill(note.comment, sizeof note.comment, c.comment);
+    fill(note.commentMore, sizeof note.commentMore, c.commentMore);
+    const std::string path = (dir.path() / "note.dat").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(&note), sizeof note);
+    NoteRecord read;
+    ASSERT_EQ(ReadNoteRecordFile(path.c_str(), &read).status, kNoteFileRead) << "row " << row;
+    EXPECT_EQ(FieldText(read.who), c.whoRead) << "row " << row;
+    EXPECT_EQ(FieldText(read.comment), c.commentRead) << "row " << row;
+    NoteRecord again = note;
+    EXPECT_EQ(ConvertNoteTextsToUtf8(&again), c.converted) << "row " << row;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "timetext/note_text.h"
 #include "timetext/person_tag.h"
 #include "timetext/summary_flags.h"
+#include "timetext/summary_line.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 namespace {
@@ -109,6 +111,21 @@ TEST(NoteText, AppendBounded) {
   EXPECT_EQ(text, "abcd");
   AppendBounded(&text, "xy", 10);
   EXPECT_EQ(text, "abcdxy");
+  AppendBounded(&text, "\xC3\xA9\xC3\xA9", 3);  // é é: the second would be split
+  EXPECT_EQ(text, "abcdxy\xC3\xA9");
+}
+
+// Cuts of the detail text and of the whole line fall between UTF-8 characters.
+TEST(NoteText, CutsKeepCharactersWhole) {
+  NoteRecord n;
+  std::memset(&n, 0, sizeof n);
+  InitNoteRecord(&n);
+  SetFieldText(n.who, "\xC3\xA9\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(NoteDetailText(n, 3, 0, 0), "\xC3\xA9");
+  for (int width = 1; width < 30; ++width) {
+    const std::string line = NoteSummaryLine(n, width, 0x0002, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(IsValidUtf8(line)) << "width " << width;
+  }
 }
 
 // The service's answers for the person lookup.
@@ -129,6 +146,7 @@ class PersonTags : public ::testing::Test {
     IdList people(kIdListNamed);
     IdListAdd(7, "Kim Park", &people);
     IdListAdd(8, "[Group]", &people);
+    IdListAdd(22, "\xC3\x89mile Zola", &people);
     SetPersonList(&people);
     IdList view(kIdListNamed);
     IdListAdd(20, "Val View", &view);
@@ -161,6 +179,7 @@ TEST_F(PersonTags, NamesAndForms) {
       {7, 9, 0x0003, "[KP]"},
       {20, 9, 0x0013, "VV"},
       {7, 9, 0x0011, "Kim Park"},
+      {22, 9, 0x0003, "[\xC3\x89Z]"},  // initials are whole characters
       {7, 7, 0x0005, ""},             // the user's own
       {0, 9, 0x0005, ""},             // nobody
       {7, 7, 0x0001, "[Kim Park]"},
