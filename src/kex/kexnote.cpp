@@ -63,9 +63,10 @@ void PrintHelp(std::FILE* out) {
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
-               "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'. The database commands\n"
-               "take --db PATH, before the command or among its arguments (default:\n"
-               "$QUINCE_DB, else NOTE.KEX in the program's directory).\n"
+               "of QUINCE_TZ, else TZ, else the system's; QUINCE_NOW pins 'now'. The database\n"
+               "commands take --db PATH, before the command or among its arguments (default:\n"
+               "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable, else\n"
+               "in $XDG_DATA_HOME/quince).\n"
                "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 ||
       std::strcmp(name, "help") == 0) {
     PrintHelp(stdout);
+    return 0;
+  }
+  if (std::strcmp(name, "--version") == 0) {
+    std::printf("kexnote %s\n", QUINCE_VERSION);
     return 0;
   }
   for (const auto& command : kCommands) {

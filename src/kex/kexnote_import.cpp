@@ -2,6 +2,7 @@
 // one transaction, whole or not at all. A file that cannot be read is reported with its
 // name and line, and nothing of it is stored; the other files are still imported.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,9 +42,21 @@ std::string ReportText(const ImportReport& report) {
   return details.empty() ? text : text + " (" + details + ")";
 }
 
+// Why a file named for import cannot be read, in the words a user knows.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "No such file";
+  if (status.type() == std::filesystem::file_type::directory) return "is a directory";
+  return "cannot be read";
+}
+
 int ImportFile(kex::NoteStore& store, const std::string& path) {
+  std::error_code probe;
+  if (std::filesystem::is_directory(path, probe))
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + WhyUnreadable(path));
   std::ifstream in(path, std::ios::binary);
-  if (!in) return kex::Fail("import", kex::kExitNotFound, path + ": cannot be read");
+  if (!in) return kex::Fail("import", kex::kExitNotFound, path + ": " + WhyUnreadable(path));
   std::stringstream buffer;
   buffer << in.rdbuf();
   const std::string bytes = buffer.str();

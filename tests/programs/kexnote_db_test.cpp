@@ -43,7 +43,7 @@ TEST(Kexbuild, MakesTheDatabaseWhereTheFamilyLooks) {
 
 // Every program answers --version.
 TEST(Programs, AnswerVersion) {
-  for (const char* program : {"kexbuild", "vovevare", "qwebgen", "qprf", "bakepods"}) {
+  for (const char* program : {"kexbuild", "vovevare", "qwebgen", "qprf", "bakepods", "kexnote"}) {
     const auto run = RunProgram(program, {"--version"});
     EXPECT_EQ(run.status, 0) << program;
     EXPECT_EQ(run.out, std::string(program) + " " + QUINCE_VERSION + "\n");
@@ -301,6 +301,26 @@ TEST(KexnoteImport, ABadFileIsReportedAndTheFilesAfterItAreImported) {
   auto phone = world.Kexnote({"list", "--type", "phonebook"});
   EXPECT_NE(phone.out.find("\tRen\xEF\xBF\xBD" "e M\xEF\xBF\xBDller\n"), std::string::npos)
       << phone.out;
+}
+
+// A file that is not there, or a folder, is said to be so.
+TEST(KexnoteImport, MissingFilesAndFoldersAreNamed) {
+  ServiceWorld world;
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "cards.vcf");
+  const struct {
+    std::string path;
+    int status;
+    std::string said;
+  } cases[] = {
+      {(dir.path() / "gone.ics").string(), 1, ": No such file\n"},
+      {(dir.path() / "cards.vcf").string(), 1, ": is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = world.Kexnote({"import", c.path});
+    EXPECT_EQ(run.status, c.status) << c.path;
+    EXPECT_EQ(run.err, "kexnote import: " + c.path + c.said);
+  }
 }
 
 TEST(KexnoteImport, RepetitionsTheNoteCanHoldAndOthersExpanded) {
