@@ -10,6 +10,7 @@
 #include "common/selection.h"
 #include "kex/command_args.h"
 #include "kex/kexnote_commands.h"
+#include "platform/host_error.h"
 #include "timetext/client_context.h"
 #include "timetext/format_time.h"
 #include "timetext/note_file.h"
@@ -181,14 +182,18 @@ int RunShowCommand(int argc, char** argv) {
   if (options.user) SetCurrentPerson(options.userId, nullptr, 0);
 
   NoteRecord note;
+  os2::ClearLastHostError();
   const NoteFileResult read = ReadNoteRecordFile(options.path, &note);
   switch (read.status) {
     case kNoteFileRead:
       break;
-    case kNoteFileUnreadable:
+    case kNoteFileUnreadable: {
+      const std::string reason = os2::LastHostErrorText();
       std::fprintf(stderr, "kexnote show: cannot read %s: %s\n", options.path,
-                   std::strerror(read.error));
+                   reason.empty() ? ("error " + std::to_string(read.error)).c_str()
+                                  : reason.c_str());
       return kExitUsage;
+    }
     case kNoteFileShort:
       std::fprintf(stderr, "kexnote show: %s is not a note file: shorter than %zu bytes\n",
                    options.path, kNoteRecordSize);

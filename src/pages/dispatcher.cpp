@@ -2,7 +2,6 @@
 #include "pages/dispatcher.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,8 +17,8 @@
 #include "pages/schedule_table.h"
 #include "pages/view_display_option.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/host_error.h"
-#include "platform/path_resolve.h"
 #include "platform/scratch_file.h"
 #include "service/ipc_waits.h"
 #include "service/summary_list.h"
@@ -194,15 +193,11 @@ ParamString RequestParams(const ViewRequest& request, int* mask) {
 int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   if (request.kind == kRequestNone) return kPageEmptyRequest;
   g_dispatch.lastFailed = false;
-  std::filesystem::path host;
-  FileHandle page;
   os2::ClearLastHostError();
-  int code = ResolvePath(pagePath, &host);
-  if (code == 0) {
-    page.reset(std::fopen(host.c_str(), "wb"));
-    if (!page) code = os2::Os2CodeFromErrno(errno, &host);
-  }
-  if (!page) {
+  std::FILE* opened = nullptr;
+  int code = OpenFileStream(pagePath, StreamMode::kReplace, &opened);
+  FileHandle page(opened);
+  if (code != 0) {
     std::string text = "Error opening " + std::string(pagePath) + ".  Does the directory exist?";
     if (const std::string reason = os2::LastHostErrorText(); !reason.empty())
       text += " (" + reason + ")";

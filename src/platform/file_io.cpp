@@ -161,3 +161,25 @@ int DosClose(HFILE file) {
 }
 
 }  // namespace os2
+
+namespace quince {
+
+int OpenFileStream(std::string_view path, StreamMode mode, std::FILE** stream) {
+  *stream = nullptr;
+  const bool reading = mode == StreamMode::kRead;
+  const std::uint32_t action =
+      reading ? os2::OPEN_ACTION_OPEN_IF_EXISTS | os2::OPEN_ACTION_FAIL_IF_NEW
+              : os2::OPEN_ACTION_REPLACE_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW;
+  const std::uint32_t access = reading ? os2::OPEN_ACCESS_READONLY : os2::OPEN_ACCESS_WRITEONLY;
+  ScopedFile file;
+  std::uint32_t done = 0;
+  const int code = os2::DosOpen(path, file.out(), &done, 0, os2::FILE_NORMAL, action,
+                                access | os2::OPEN_SHARE_DENYNONE | os2::OPEN_FLAGS_NOINHERIT);
+  if (code != os2::NO_ERROR) return code;
+  *stream = fdopen(file.get(), reading ? "rb" : "wb");
+  if (*stream == nullptr) return os2::Os2CodeFromErrno(errno);
+  file.Release();
+  return os2::NO_ERROR;
+}
+
+}  // namespace quince

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace os2 {
@@ -104,5 +105,13 @@ class ScopedFile {
  private:
   os2::HFILE file_ = os2::kNoFile;
 };
+
+// How OpenFileStream opens a file.
+enum class StreamMode { kRead, kReplace };
+
+// Opens the file at an OS/2 path as a stream, through the platform's open: for reading, or
+// for writing from empty (made when missing). 0 or the platform's code; the stream is the
+// caller's to close.
+int OpenFileStream(std::string_view path, StreamMode mode, std::FILE** stream);
 
 }  // namespace quince

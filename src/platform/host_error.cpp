@@ -75,4 +75,25 @@ int Os2CodeFromErrno(int error, const std::filesystem::path* subject) {
   }
 }
 
+int Os2QueueCodeFromErrno(int error) {
+  if (error != 0) t_lastErrno = error;
+  switch (error) {
+    case ENOENT:
+    case ECONNREFUSED:
+    case ENOTDIR:
+      return ERROR_QUE_NAME_NOT_EXIST;
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case ENOMEM:
+    case ENOBUFS:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EMFILE:
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    default:
+      return ERROR_INVALID_PARAMETER;
+  }
+}
+
 }  // namespace os2

@@ -13,6 +13,10 @@ namespace os2 {
 // "path not found" (3), as the platform tells the two apart.
 int Os2CodeFromErrno(int error, const std::filesystem::path* subject = nullptr);
 
+// The platform code for a host errno value of a queue's socket: a socket that no owner
+// listens on is a queue that does not exist (343).
+int Os2QueueCodeFromErrno(int error);
+
 // The host's own words for the last failure that this thread turned into a code ("Read-only
 // file system"), so that a message can keep the platform's text and add the reason. Empty
 // when nothing failed yet.

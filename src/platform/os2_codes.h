@@ -17,6 +17,7 @@ inline constexpr int ERROR_INVALID_DRIVE = 15;
 inline constexpr int ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr int ERROR_NO_MORE_FILES = 18;
 inline constexpr int ERROR_WRITE_PROTECT = 19;
+inline constexpr int ERROR_READ_FAULT = 30;
 inline constexpr int ERROR_GEN_FAILURE = 31;
 inline constexpr int ERROR_SHARING_VIOLATION = 32;
 inline constexpr int ERROR_HANDLE_EOF = 38;

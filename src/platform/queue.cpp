@@ -24,6 +24,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_error.h"
 #include "platform/os2_codes.h"
 #include "platform/runtime_dir.h"
 
@@ -45,26 +46,6 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
 }
 
 int NewSocket() { return socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
-
-int CodeOfSocketError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ECONNREFUSED:
-    case ENOTDIR:
-      return ERROR_QUE_NAME_NOT_EXIST;
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENOMEM:
-    case ENOBUFS:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_OPEN_FILES;
-    default:
-      return ERROR_INVALID_PARAMETER;
-  }
-}
 
 // Whether a live socket answers at path.
 bool SomeoneListens(const std::string& path) {
@@ -93,7 +74,7 @@ int ReceiveOne(int fd, QueueMessage* message, int flags) {
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return ERROR_QUE_EMPTY;
-      return CodeOfSocketError(errno);
+      return Os2QueueCodeFromErrno(errno);
     }
     std::uint32_t word[3] = {};
     if (static_cast<std::size_t>(got) < kHeaderSize || (header.msg_flags & MSG_TRUNC)) continue;
@@ -255,13 +236,13 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
   sockaddr_un address;
   if (!FillAddress(path, &address)) return ERROR_INVALID_PARAMETER;
   int fd = NewSocket();
-  if (fd < 0) return CodeOfSocketError(errno);
+  if (fd < 0) return Os2QueueCodeFromErrno(errno);
   // The credentials of every datagram, from the first on: the reader checks the sender.
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     if (errno != EADDRINUSE) {
-      int code = CodeOfSocketError(errno);
+      int code = Os2QueueCodeFromErrno(errno);
       close(fd);
       return code;
     }
@@ -271,7 +252,7 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
     }
     unlink(path.c_str());  // left behind by an owner that has gone
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      int code = errno == EADDRINUSE ? ERROR_QUE_DUPLICATE : CodeOfSocketError(errno);
+      int code = errno == EADDRINUSE ? ERROR_QUE_DUPLICATE : Os2QueueCodeFromErrno(errno);
       close(fd);
       return code;
     }
@@ -308,9 +289,9 @@ int DosOpenQueue(Queue* queue, std::string_view name) {
   sockaddr_un address;
   if (!FillAddress(path, &address)) return ERROR_QUE_NAME_NOT_EXIST;
   int fd = NewSocket();
-  if (fd < 0) return CodeOfSocketError(errno);
+  if (fd < 0) return Os2QueueCodeFromErrno(errno);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    int code = CodeOfSocketError(errno);
+    int code = Os2QueueCodeFromErrno(errno);
     close(fd);
     return code;
   }
@@ -344,7 +325,7 @@ int SendMessage(int fd, bool owner, const std::string& path, std::uint32_t reque
   for (;;) {
     if (sendmsg(fd, &header, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0) return NO_ERROR;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return CodeOfSocketError(errno);
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Os2QueueCodeFromErrno(errno);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return ERROR_QUE_NO_MEMORY;

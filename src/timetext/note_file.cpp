@@ -2,11 +2,13 @@
 // leave part of the record as it was before, so it is not taken for a note.
 #include "timetext/note_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "platform/file_io.h"
+#include "platform/os2_codes.h"
 
 namespace quince {
 namespace {
@@ -80,16 +82,17 @@ bool ConvertNoteTextsToUtf8(NoteRecord* note) {
 NoteFileResult ReadNoteRecordFile(const char* path, NoteRecord* note) {
   NoteFileResult result;
   InitNoteRecord(note);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file) {
-    result.error = errno;
+  std::FILE* opened = nullptr;
+  if (const int code = OpenFileStream(path, StreamMode::kRead, &opened); code != 0) {
+    result.error = code;
     return result;
   }
+  std::unique_ptr<std::FILE, FileCloser> file(opened);
   NoteRecord read;
   const std::size_t got = std::fread(&read, 1, sizeof read, file.get());
   if (got < sizeof read) {
     if (std::ferror(file.get())) {
-      result.error = errno != 0 ? errno : EIO;
+      result.error = os2::ERROR_READ_FAULT;
       return result;
     }
     result.status = kNoteFileShort;

@@ -17,11 +17,11 @@ enum NoteFileStatus : int {
 
 struct NoteFileResult {
   NoteFileStatus status = kNoteFileUnreadable;
-  int error = 0;              // errno, for an unreadable file
+  int error = 0;              // the platform's code, for an unreadable file
   std::uint16_t version = 0;  // the version found, for a foreign one
 };
 
-// Reads the note file at the host path into note, its texts in UTF-8 (see
+// Reads the note file at path (an OS/2 path, or a host path) into note, its texts in UTF-8 (see
 // ConvertNoteTextsToUtf8). Anything but a note of an accepted version leaves note with the
 // values of a new record.
 NoteFileResult ReadNoteRecordFile(const char* path, NoteRecord* note);

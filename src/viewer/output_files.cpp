@@ -1,20 +1,16 @@
 // Page file names and saving.
 #include "viewer/output_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "common/directory_ops.h"
 #include "dialogs/options.h"
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
-#include "platform/path_resolve.h"
+#include "platform/os2_codes.h"
 
 namespace quince {
 namespace {
@@ -39,14 +35,15 @@ std::string ReserveTemporaryPage() {
   const unsigned first = ClockNow() & 0xFFFF;
   for (unsigned step = 0; step <= 0xFFFF; ++step) {
     const std::string path = TemporaryPagePathAt(first + step);
-    std::filesystem::path host;
-    if (ResolvePath(path, &host) != 0) return path;  // the page's own open reports it
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return path;
+    ScopedFile file;
+    std::uint32_t action = 0;
+    const int code = os2::DosOpen(
+        path, file.out(), &action, 0, os2::FILE_NORMAL,
+        os2::OPEN_ACTION_FAIL_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW,
+        os2::OPEN_ACCESS_WRITEONLY | os2::OPEN_SHARE_DENYNONE | os2::OPEN_FLAGS_NOINHERIT);
+    // Held by another program: the next number. Any other failure is the page's own open
+    // to report.
+    if (code != os2::ERROR_OPEN_FAILED) return path;
   }
   return TemporaryPagePathAt(first);
 }

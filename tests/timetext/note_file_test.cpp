@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os2_codes.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_file.h"
@@ -73,7 +74,7 @@ TEST(NoteFile, UnreadableFiles) {
   NoteRecord note;
   NoteFileResult missing = ReadNoteRecordFile((dir.path() / "none.dat").c_str(), &note);
   EXPECT_EQ(Value(missing.status), kNoteFileUnreadable);
-  EXPECT_EQ(Value(missing.error), ENOENT);
+  EXPECT_EQ(Value(missing.error), os2::ERROR_OPEN_FAILED);  // the platform's word for it
   NoteFileResult folder = ReadNoteRecordFile(dir.path().c_str(), &note);
   EXPECT_EQ(Value(folder.status), kNoteFileUnreadable);
   EXPECT_NE(folder.error, 0);
