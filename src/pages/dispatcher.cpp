@@ -50,7 +50,6 @@ struct DispatcherState {
   ScratchFile noteLog;
   std::unique_ptr<FilePageOutput> scratch;
   std::function<void(const std::string&, const std::string&)> message;
-  bool lastFailed = false;
   int failure = 0;  // of the page being made
 };
 DispatcherState g_dispatch;
@@ -100,8 +99,6 @@ void SetPageMessageHandler(std::function<void(const std::string&, const std::str
 void ShowPageMessage(const std::string& text, const std::string& title) {
   if (g_dispatch.message) g_dispatch.message(text, title);
 }
-
-bool LastPageFailed() { return g_dispatch.lastFailed; }
 
 void SetScratchFolder(const std::filesystem::path& folder) {
   RemoveScratchFiles();
@@ -192,7 +189,6 @@ ParamString RequestParams(const ViewRequest& request, int* mask) {
 
 int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   if (request.kind == kRequestNone) return kPageEmptyRequest;
-  g_dispatch.lastFailed = false;
   os2::ClearLastHostError();
   std::FILE* opened = nullptr;
   int code = OpenFileStream(pagePath, StreamMode::kReplace, &opened);
@@ -202,7 +198,6 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
     if (const std::string reason = os2::LastHostErrorText(); !reason.empty())
       text += " (" + reason + ")";
     ShowPageMessage(text, "Error");
-    g_dispatch.lastFailed = true;
     return code;
   }
   std::setvbuf(page.get(), nullptr, _IOFBF, kPageFileBuffer);
@@ -210,7 +205,6 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   const bool flushed = std::fflush(page.get()) == 0;
   const bool closed = std::fclose(page.release()) == 0;
   if (code == 0 && (!flushed || !closed)) code = kPageNotWritten;
-  g_dispatch.lastFailed = code != 0;
   return code;
 }
 
@@ -220,23 +214,25 @@ int WritePage(std::FILE* file, const ViewRequest& request) {
   g_dispatch.params = RequestParams(request, &mask);
   SetCurrentParams(&g_dispatch.params);
   FilePageOutput output(file);
-  BindPageOutput(&output);
   g_dispatch.failure = 0;
-  switch (request.kind) {
-    case kRequestView:
-      BuildViewPage(std::string(g_dispatch.params), mask);
-      break;
-    case kRequestNote:
-      if (request.hasNote) BuildNotePage(request.note);
-      break;
-    case kRequestPod:
-      OpenProfile(0, request.podPath);
-      BuildPodPage(kPodViewApplication);
-      break;
-    default:
-      break;  // an empty page
+  {
+    ScopedPageOutput bound(&output);
+    switch (request.kind) {
+      case kRequestView:
+        BuildViewPage(std::string(g_dispatch.params), mask, &output);
+        break;
+      case kRequestNote:
+        if (request.hasNote) BuildNotePage(request.note, &output);
+        break;
+      case kRequestPod:
+        OpenProfile(0, request.podPath);
+        BuildPodPage(kPodViewApplication, &output);
+        break;
+      default:
+        break;  // an empty page
+    }
   }
-  BindPageOutput(nullptr);
+  // Between pages the output goes to the scratch file again.
   BindScratchOutput();
   if (g_dispatch.failure != 0) return g_dispatch.failure;
   return output.Failed() ? kPageNotWritten : 0;
@@ -246,7 +242,7 @@ void NotePageFailure(int code) {
   if (g_dispatch.failure == 0) g_dispatch.failure = code;
 }
 
-void BuildViewPage(std::string_view given, int mask) {
+void BuildViewPage(std::string_view given, int mask, PageOutput* output) {
   ParamString params(given);
   for (char& c : params)
     if (c == kParamEntrySeparator) c = kParamSeparator;
@@ -275,7 +271,7 @@ void BuildViewPage(std::string_view given, int mask) {
   if (!suppressed) HtmlStandardHead(g_dispatch.params, std::nullopt);
   std::uint8_t kind = kKindSchedule;
   const NoteRecord model = ViewTemplate(mask, pageStart, &kind);
-  RequestSummary(model, kind);
+  RequestSummary(model, kind, g_dispatch.params, output);
   if (!suppressed) HtmlEndPage();
 }
 
@@ -368,12 +364,12 @@ NoteRecord ViewTemplate(int mask, TimeValue pageStart, std::uint8_t* kindOut) {
   return model;
 }
 
-void BuildNotePage(const NoteRecord& note) {
-  const ParamString empty = "?";
-  const bool suppressed = HeadersSuppressed(CurrentParams() ? *CurrentParams() : empty);
+void BuildNotePage(const NoteRecord& note, PageOutput* output) {
+  const ParamString& params = g_dispatch.params;
+  const bool suppressed = HeadersSuppressed(params);
   SetResponseWait(5);
-  if (!suppressed) HtmlStandardHead(CurrentParams() ? *CurrentParams() : empty, std::nullopt);
-  RequestSummary(note, static_cast<std::uint8_t>(note.reminderStyle & 0xFF));
+  if (!suppressed) HtmlStandardHead(params, std::nullopt);
+  RequestSummary(note, static_cast<std::uint8_t>(note.reminderStyle & 0xFF), params, output);
   if (!suppressed) HtmlEndPage();
 }
 
@@ -384,7 +380,8 @@ void AdoptContextUser() {
   SetCurrentPerson(context.userId, user, 0);
 }
 
-void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
+void RequestSummary(const NoteRecord& model, std::uint8_t kind, std::string_view params,
+                    PageOutput* output) {
   ResetSummaryModel();
   AdoptContextUser();
   // A copy of what was asked for, for whoever has to find out why a page came out empty.
@@ -392,7 +389,7 @@ void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
     std::fwrite(&model, 1, sizeof model, g_dispatch.noteLog.Stream());
     std::fflush(g_dispatch.noteLog.Stream());
   }
-  MarkSummaryPending();
+  // Sending the model marks the summary pending.
   const int code = SetSummaryDisplayModel(model, kind);
   if (code != 0) {
     HtmlErrorBlock("SetSummaryDisplayModel()", code);
@@ -400,7 +397,7 @@ void RequestSummary(const NoteRecord& model, std::uint8_t kind) {
     return;
   }
   // A delivery that did not come makes no table: an empty one would claim "No Notes".
-  if (WaitForSummary(kSummaryWait) == 0) RenderSummaryTable();
+  if (WaitForSummary(kSummaryWait) == 0) RenderSummaryTable(params, PublishedTableRows(), output);
   else NotePageFailure(kPageNoDelivery);
 }
 
@@ -412,7 +409,7 @@ void ResetDispatcher() {
   g_dispatch.noteLog.Close();
   g_dispatch.scratchFolder.clear();
   g_dispatch.params.clear();
-  g_dispatch.lastFailed = false;
+  g_dispatch.failure = 0;
   g_dispatch.message = nullptr;
   SetSummarySource({});
   SetViewDisplayOption(0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/page_output.h"
 #include "pages/param_string.h"
 #include "pages/view_request.h"
 #include "timetext/note_record.h"
@@ -48,9 +49,12 @@ int WritePage(std::FILE* file, const ViewRequest& request);
 // The parameter string of a request and the view mask of its view type.
 ParamString RequestParams(const ViewRequest& request, int* mask);
 
-void BuildViewPage(std::string_view params, int mask);
-void BuildNotePage(const NoteRecord& note);
-void RequestSummary(const NoteRecord& model, std::uint8_t kind);
+// The generators of the kinds of page write to output, which the caller has bound.
+void BuildViewPage(std::string_view params, int mask, PageOutput* output);
+void BuildNotePage(const NoteRecord& note, PageOutput* output);
+// Sends the model, waits for its summary and renders it with params to output.
+void RequestSummary(const NoteRecord& model, std::uint8_t kind, std::string_view params,
+                    PageOutput* output);
 
 // Makes the context's user the current person, as every summary request does first.
 void AdoptContextUser();
@@ -79,9 +83,6 @@ void SetPageMessageHandler(std::function<void(const std::string&, const std::str
 
 // Shows a message through the handler (nothing without one).
 void ShowPageMessage(const std::string& text, const std::string& title);
-
-// Whether the last GeneratePage could not open or write its page file.
-bool LastPageFailed();
 
 // Back to the state of a new process (tests).
 void ResetDispatcher();

@@ -51,7 +51,7 @@ bool IsPlainFileName(const std::string& name) {
 
 }  // namespace
 
-void BuildPodPage(const char* application) {
+void BuildPodPage(const char* application, PageOutput* output) {
   const ParamString empty = "?";
   const ParamString& params = CurrentParams() != nullptr ? *CurrentParams() : empty;
   const bool suppressed = HeadersSuppressed(params);
@@ -73,7 +73,7 @@ void BuildPodPage(const char* application) {
   } else if (code != 0 || WaitForSummary(kSummaryWait) != 0) {
     NotePageFailure(kPageNoDelivery);
   } else {
-    RenderSummaryTable();
+    RenderSummaryTable(params, PublishedTableRows(), output);
   }
   if (!suppressed) HtmlEndPage();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pages/page_output.h"
 #include "platform/endian.h"
 
 namespace quince {
@@ -42,7 +43,7 @@ inline constexpr std::int32_t kViewVersionFirst = 210;
 inline constexpr std::int32_t kViewVersionLast = 299;
 
 // The page of the pod whose file is the current profile.
-void BuildPodPage(const char* application);
+void BuildPodPage(const char* application, PageOutput* output);
 
 // Hands the saved view to the summary list. 0, an error code, or -1 when the current
 // profile holds no valid view.

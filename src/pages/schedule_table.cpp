@@ -1,13 +1,19 @@
 // The schedule table: entries split into fields, columns chosen, cells written.
+//
+// Layout: the rows' source; an entry split into fields; the fixed cells (icons and words);
+// one writer per column kind; choosing and hiding columns; the caption, the header row and
+// the table.
 #include "pages/schedule_table.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "pages/html_escape.h"
 #include "pages/html_writer.h"
 #include "pages/keywords.h"
 #include "pages/legend.h"
+#include "pages/page_output.h"
 #include "pages/param_string.h"
 #include "service/summary_list.h"
 #include "timetext/client_context.h"
@@ -17,16 +23,16 @@ namespace quince {
 namespace {
 
 struct TableState {
-  SummarySource source;
+  SummarySource source;  // a test's rows in place of the summary list's
 };
 TableState g_table;
 
-std::size_t EntryCount() {
-  return g_table.source.count != nullptr ? g_table.source.count() : SummaryCount();
+std::size_t EntryCount(const TableRows& rows) {
+  return rows.source.count != nullptr ? rows.source.count() : SummaryCount();
 }
 
-void EntryText(std::size_t row, std::string* text) {
-  if (g_table.source.text != nullptr) *text = g_table.source.text(row);
+void EntryText(const TableRows& rows, std::size_t row, std::string* text) {
+  if (rows.source.text != nullptr) *text = rows.source.text(row);
   else SummaryEntryTextInto(row, text);
 }
 
@@ -263,25 +269,171 @@ void DescriptionCells(std::string_view description, bool addressColumn, std::str
   if (severalFeeds) emit(description, false);
 }
 
+// ---- One writer per column kind -------------------------------------------------------
+
+// What the cells of one row are made from, and where they go.
+struct RowCells {
+  const Entry& entry;
+  const TimeAndDate& start;
+  const TimeAndDate& end;
+  const FixedCells& fixed;
+  bool boldDates;       // day views: every new date in bold, none remembered
+  bool addressColumn;   // the phone book's second description column
+  std::string* remembered;  // the date shown last, for longer periods
+  std::string* cell;    // scratch for one cell's text
+  std::string* row;     // the row's text
+};
+
+void StartDateCell(const RowCells& r) {
+  const std::optional<std::string_view>& date = r.start.date;
+  if (!date || *date == *r.remembered) {
+    AppendHtmlCell(r.row, "", CellAlign::Default);
+  } else if (r.boldDates) {
+    r.cell->append("<B>");
+    AppendEscapedHtml(r.cell, *date);
+    r.cell->append("</B>");
+    AppendHtmlCell(r.row, *r.cell, CellAlign::Default);
+  } else {
+    AppendEscapedHtml(r.cell, *date);
+    AppendHtmlCell(r.row, *r.cell, CellAlign::Default);
+    *r.remembered = date->substr(0, kRememberedDateSize - 1);
+  }
+}
+
+void StartCell(const RowCells& r) {
+  AppendEscapedHtml(r.cell, r.start.time);
+  AppendHtmlCell(r.row, *r.cell, CellAlign::Centre);
+}
+
+void EndDateCell(const RowCells& r) {
+  AppendEscapedHtml(r.cell, r.end.date.value_or(""));
+  AppendHtmlCell(r.row, *r.cell, CellAlign::Default);
+}
+
+void EndCell(const RowCells& r) {
+  std::string_view time = r.end.time;
+  while (!time.empty() && time.back() == ' ') time.remove_suffix(1);
+  AppendEscapedHtml(r.cell, time);
+  AppendHtmlCell(r.row, *r.cell, CellAlign::Default);
+}
+
+void StatusCell(const RowCells& r) {
+  AppendHtmlCell(r.row, r.fixed.status[static_cast<int>(r.entry.status)], CellAlign::Centre);
+}
+
+void RepeatCell(const RowCells& r) {
+  const Repetition repetition = r.entry.repetition;
+  AppendHtmlCell(r.row,
+                 repetition == Repetition::First    ? r.fixed.first
+                 : repetition == Repetition::Future ? r.fixed.future
+                                                    : std::string_view(),
+                 CellAlign::Centre);
+}
+
+void MemoCell(const RowCells& r) {
+  AppendHtmlCell(r.row, r.entry.memo ? r.fixed.memo : std::string_view(), CellAlign::Centre);
+}
+
+void PriorityCell(const RowCells& r) {
+  AppendEscapedHtml(r.cell, r.entry.priority.value_or(""));
+  AppendHtmlCell(r.row, *r.cell, CellAlign::Centre);
+}
+
+void TypeCell(const RowCells& r) {
+  AppendTypeCell(r.fixed, r.cell, r.entry.type);
+  AppendHtmlCell(r.row, *r.cell, CellAlign::Centre);
+}
+
+void DescriptionCell(const RowCells& r) {
+  DescriptionCells(r.entry.description, r.addressColumn, r.cell, r.row);
+}
+
+// The columns in the order a table shows them, each with the writer of its cells. The
+// Address column has none: the description's writer fills it.
+struct ColumnKind {
+  KeywordId id;
+  void (*write)(const RowCells&);
+};
+constexpr ColumnKind kColumnOrder[] = {
+    {kwStartDate, StartDateCell}, {kwStart, StartCell},       {kwEndDate, EndDateCell},
+    {kwEnd, EndCell},             {kwStatusColumn, StatusCell}, {kwRepeat, RepeatCell},
+    {kwMemoColumn, MemoCell},     {kwPriority, PriorityCell}, {kwTypeColumn, TypeCell},
+    {kwDescription, DescriptionCell}, {kwAddress, nullptr},
+};
+constexpr std::size_t kColumnKinds = std::size(kColumnOrder);
+
+// ---- The caption and the rows --------------------------------------------------------
+
+// "Daily Schedule", the number of notes, the period's start (and a lookup's end).
+std::string CaptionText(const TableRows& rows, std::size_t shown) {
+  const std::uint16_t timeFormat = CurrentContext().timeFormat;
+  std::string caption = rows.title + "<BR>\n";
+  if (shown == 0) caption += "No Notes<BR>\n";
+  else if (shown == 1) caption += "One Note<BR>\n";
+  else caption += std::to_string(shown) + " Notes";
+  const std::string from = FormatTime(rows.unit, rows.model.startTime, timeFormat);
+  if (!from.empty()) caption += "<BR>\n" + from;
+  if (rows.kind == kKindLookup) {
+    const std::string to = FormatTime(rows.unit, rows.model.endTime, timeFormat);
+    if (!to.empty()) caption += "<BR>\n" + to;
+  }
+  return caption;
+}
+
+// Writes the rows of the table, each whole (a row's text goes to the page at once).
+void WriteRows(const TableRows& rows, std::size_t count, const bool (&shown)[kColumnKinds],
+               const FixedCells& fixed, bool addressColumn) {
+  // Day views show every new date in bold and remember none; longer periods show a
+  // date once for its run of entries.
+  const bool boldDates = rows.unit <= kUnitDay && rows.kind != kKindLookup;
+  std::string remembered, text, cell, rowText;
+  for (std::size_t row = 1; row <= count; ++row) {
+    EntryText(rows, row, &text);
+    const Entry entry = SplitEntry(text);
+    const TimeAndDate start = SplitField(entry.start);
+    const TimeAndDate end = SplitField(entry.end);
+    rowText.clear();
+    AppendHtmlBeginRow(&rowText);
+    const RowCells cells{entry, start,      end,   fixed,   boldDates,
+                         addressColumn, &remembered, &cell, &rowText};
+    for (std::size_t i = 0; i < kColumnKinds; ++i) {
+      if (!shown[i] || kColumnOrder[i].write == nullptr) continue;
+      cell.clear();
+      kColumnOrder[i].write(cells);
+    }
+    AppendHtmlEndRow(&rowText);
+    HtmlText(rowText);
+  }
+}
+
 }  // namespace
 
 void SetSummarySource(SummarySource source) { g_table.source = source; }
+
+TableRows PublishedTableRows() {
+  TableRows rows;
+  rows.source = g_table.source;
+  SummaryModel(&rows.model, &rows.kind);
+  rows.unit = SummaryUnit();
+  rows.title = SummaryTitle(nullptr, 0);
+  return rows;
+}
 
 std::optional<std::size_t> SplitTimeAndDate(std::string_view field) {
   return SplitTimePrefix(field);
 }
 
-void ChooseColumns(IdList* columns, int maximum) {
+void ChooseColumns(const TableRows& rows, IdList* columns, int maximum) {
   IdListClear(columns);
   *columns = IdList(kIdListNamed);
   bool startTime = false, startDate = false, endField = false, endDateDiffers = false;
   bool typeLabel = false, status = false, repetition = false, memo = false;
   bool deferral = false, priority = false;
-  const std::size_t count = EntryCount();
+  const std::size_t count = EntryCount(rows);
   std::string text;
   std::string lastDescription;
   for (std::size_t row = 1; row <= count; ++row) {
-    EntryText(row, &text);
+    EntryText(rows, row, &text);
     const Entry entry = SplitEntry(text);
     const std::optional<std::size_t> startAt = SplitTimeAndDate(entry.start);
     const std::optional<std::size_t> endAt = SplitTimeAndDate(entry.end);
@@ -302,7 +454,7 @@ void ChooseColumns(IdList* columns, int maximum) {
   // book an Address column): the lists are uniform in practice.
   if (!lastDescription.empty()) {
     Add(columns, kwDescription);
-    if (lastDescription.find('\n') != std::string::npos && SummaryKind() == kKindPhoneBook)
+    if (lastDescription.find('\n') != std::string::npos && rows.kind == kKindPhoneBook)
       Add(columns, kwAddress);
   }
   const std::pair<bool, KeywordId> facts[] = {
@@ -329,128 +481,24 @@ void RemoveHiddenColumns(IdList* columns, std::string_view params) {
   }
 }
 
-void RenderSummaryTable() {
-  const ParamString empty = "?";
-  const ParamString& params = CurrentParams() != nullptr ? *CurrentParams() : empty;
+void RenderSummaryTable(std::string_view params, const TableRows& rows, PageOutput* output) {
+  ScopedPageOutput bound(output);
   const bool icons = !StartsWithY(ParamGet(params, kwNoIcons));
 
   IdList columns(kIdListNamed);
-  ChooseColumns(&columns, kMaxColumns);
+  ChooseColumns(rows, &columns, kMaxColumns);
   RemoveHiddenColumns(&columns, params);
 
-  const std::size_t entries = EntryCount();
-  const std::size_t rows = std::min(entries, kMaxTableRows);
+  const std::size_t entries = EntryCount(rows);
+  const std::size_t count = std::min(entries, kMaxTableRows);
   if (entries > 0) HtmlBeginTable(8, 100);
-
-  const std::uint16_t timeFormat = CurrentContext().timeFormat;
-  NoteRecord model;
-  std::uint8_t kind = 0;
-  SummaryModel(&model, &kind);
-  const TimeUnit unit = SummaryUnit();
-  std::string caption = SummaryTitle(nullptr, 0) + "<BR>\n";
-  if (rows == 0) caption += "No Notes<BR>\n";
-  else if (rows == 1) caption += "One Note<BR>\n";
-  else caption += std::to_string(rows) + " Notes";
-  const std::string from = FormatTime(unit, model.startTime, timeFormat);
-  if (!from.empty()) caption += "<BR>\n" + from;
-  if (kind == kKindLookup) {
-    const std::string to = FormatTime(unit, model.endTime, timeFormat);
-    if (!to.empty()) caption += "<BR>\n" + to;
+  HtmlCaptionRow(CaptionText(rows, count), columns.count(), kCaptionLeft);
+  bool shown[kColumnKinds] = {};
+  for (std::size_t i = 0; i < kColumnKinds; ++i) {
+    shown[i] = Has(columns, kColumnOrder[i].id);
+    if (shown[i]) HtmlHeaderCell(KeywordText(kColumnOrder[i].id));
   }
-  HtmlCaptionRow(caption, columns.count(), kCaptionLeft);
-
-  static const KeywordId kOrder[] = {kwStartDate, kwStart,    kwEndDate,    kwEnd,
-                                     kwStatusColumn, kwRepeat, kwMemoColumn, kwPriority,
-                                     kwTypeColumn, kwDescription, kwAddress};
-  constexpr std::size_t kOrderSize = sizeof kOrder / sizeof kOrder[0];
-  bool shown[kOrderSize] = {};
-  for (std::size_t i = 0; i < kOrderSize; ++i) {
-    shown[i] = Has(columns, kOrder[i]);
-    if (shown[i]) HtmlHeaderCell(KeywordText(kOrder[i]));
-  }
-  const bool addressColumn = Has(columns, kwAddress);
-  const FixedCells fixed = MakeFixedCells(icons);
-
-  // Day views show every new date in bold and remember none; longer periods show a
-  // date once for its run of entries.
-  const bool boldDates = unit <= kUnitDay && kind != kKindLookup;
-  std::string remembered;
-  std::string text;
-  std::string cell;
-  std::string rowText;  // a whole row goes to the page at once
-  for (std::size_t row = 1; row <= rows; ++row) {
-    EntryText(row, &text);
-    const Entry entry = SplitEntry(text);
-    const TimeAndDate start = SplitField(entry.start);
-    const TimeAndDate end = SplitField(entry.end);
-    rowText.clear();
-    AppendHtmlBeginRow(&rowText);
-    for (std::size_t i = 0; i < kOrderSize; ++i) {
-      if (!shown[i]) continue;
-      cell.clear();
-      switch (kOrder[i]) {
-        case kwStartDate:
-          if (!start.date || *start.date == remembered) {
-            AppendHtmlCell(&rowText, "", CellAlign::Default);
-          } else if (boldDates) {
-            cell.append("<B>");
-            AppendEscapedHtml(&cell, *start.date);
-            cell.append("</B>");
-            AppendHtmlCell(&rowText, cell, CellAlign::Default);
-          } else {
-            AppendEscapedHtml(&cell, *start.date);
-            AppendHtmlCell(&rowText, cell, CellAlign::Default);
-            remembered = start.date->substr(0, kRememberedDateSize - 1);
-          }
-          break;
-        case kwStart:
-          AppendEscapedHtml(&cell, start.time);
-          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
-          break;
-        case kwEndDate:
-          AppendEscapedHtml(&cell, end.date.value_or(""));
-          AppendHtmlCell(&rowText, cell, CellAlign::Default);
-          break;
-        case kwEnd: {
-          std::string_view time = end.time;
-          while (!time.empty() && time.back() == ' ') time.remove_suffix(1);
-          AppendEscapedHtml(&cell, time);
-          AppendHtmlCell(&rowText, cell, CellAlign::Default);
-          break;
-        }
-        case kwStatusColumn:
-          AppendHtmlCell(&rowText, fixed.status[static_cast<int>(entry.status)],
-                         CellAlign::Centre);
-          break;
-        case kwRepeat:
-          AppendHtmlCell(&rowText,
-                         entry.repetition == Repetition::First    ? fixed.first
-                         : entry.repetition == Repetition::Future ? fixed.future
-                                                                  : std::string_view(),
-                         CellAlign::Centre);
-          break;
-        case kwMemoColumn:
-          AppendHtmlCell(&rowText, entry.memo ? fixed.memo : std::string_view(),
-                         CellAlign::Centre);
-          break;
-        case kwPriority:
-          AppendEscapedHtml(&cell, entry.priority.value_or(""));
-          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
-          break;
-        case kwTypeColumn:
-          AppendTypeCell(fixed, &cell, entry.type);
-          AppendHtmlCell(&rowText, cell, CellAlign::Centre);
-          break;
-        case kwDescription:
-          DescriptionCells(entry.description, addressColumn, &cell, &rowText);
-          break;
-        default:
-          break;
-      }
-    }
-    AppendHtmlEndRow(&rowText);
-    HtmlText(rowText);
-  }
+  WriteRows(rows, count, shown, MakeFixedCells(icons), Has(columns, kwAddress));
   if (entries > 0) HtmlEndTable();
   WriteFooter(columns, icons);
 }

@@ -264,7 +264,6 @@ TEST_F(PageTest, PageThatCannotBeOpened) {
     title = h;
   });
   EXPECT_EQ(GeneratePage("nowhere\\page.htm", View(kViewDay)), os2::ERROR_PATH_NOT_FOUND);
-  EXPECT_TRUE(LastPageFailed());
   // The platform's text, and the system's reason behind it.
   EXPECT_EQ(text,
             "Error opening nowhere\\page.htm.  Does the directory exist? (No such file or "

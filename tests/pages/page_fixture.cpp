@@ -105,13 +105,11 @@ NoteRecord PageTest::Note(std::uint32_t id, std::int16_t type, TimeValue start, 
 
 std::string PageTest::Generate(const ViewRequest& request) {
   EXPECT_EQ(GeneratePage("page.htm", request), 0);
-  EXPECT_FALSE(LastPageFailed());
   return ReadFileBytes(home_.path() / "page.htm");
 }
 
 std::string PageTest::GenerateFailing(const ViewRequest& request, int code) {
   EXPECT_EQ(GeneratePage("page.htm", request), code);
-  EXPECT_TRUE(LastPageFailed());
   return ReadFileBytes(home_.path() / "page.htm");
 }
 
