@@ -88,6 +88,153 @@ void Finish(const TimeText& text, char* out) {
   out[text.length] = '\0';
 }
 
+// Where the edits stand in the text: M, the start of the month name; K, the start of the
+// weekday (and of the date part); E, the blank that ends the time part (-1: none).
+struct Marks {
+  int month = -1;
+  int weekday = -1;
+  int timeEnd = -1;
+};
+
+// Cuts and reshapes the base text to the unit; the marks of what is left.
+Marks ShapeToUnit(TimeUnit unit, TimeText* text) {
+  Marks marks;
+  switch (unit) {
+    case kUnitNone:
+    case kUnitUnspecified:
+    case kUnitSecond:
+      marks.month = 13;
+      marks.weekday = 9;
+      break;
+    case kUnitHour:
+      text->chars[3] = '0';
+      text->chars[4] = '0';
+      [[fallthrough]];
+    default:  // 1, 4 and every invalid code: minutes
+      text->Erase(5, 3);
+      marks.month = 10;
+      marks.weekday = 6;
+      break;
+    case kUnitDay:
+    case kUnitWeek:
+      text->Erase(0, 9);
+      marks.month = 4;
+      marks.weekday = 0;
+      break;
+    case kUnitMonth: {
+      // "Mmm yyyy", or "Mmm " without the year.
+      char shaped[8];
+      std::memcpy(shaped, text->chars + 13, 4);
+      int length = 4;
+      if (text->length > 20) {
+        std::memcpy(shaped + 4, text->chars + 20, 4);
+        length = 8;
+      }
+      std::memcpy(text->chars, shaped, length);
+      text->length = length;
+      marks.month = 0;
+      break;
+    }
+    case kUnitYear:
+    case kUnitYearNoStart:
+      if (text->length > 20) {
+        std::memmove(text->chars, text->chars + 20, 4);
+        text->length = 4;
+      } else {
+        text->length = 0;
+      }
+      break;
+  }
+  // The date part starts at the weekday; without one (months and years) the whole text is
+  // the date part and there is no time part to end.
+  marks.timeEnd = (marks.weekday >= 0 ? marks.weekday : 0) - 1;
+  return marks;
+}
+
+// The long month name, and the weekday: left out, or written long with a comma.
+void NameMonthAndWeekday(std::uint16_t flags, const std::tm& fields, TimeText* text,
+                         Marks* marks) {
+  if ((flags & kTimeLongMonth) && marks->month >= 0)
+    text->Replace(marks->month, 3, kMonthNames[fields.tm_mon % 12]);
+  if (marks->weekday >= 0 && !(flags & kTimeWeekday)) {
+    text->Erase(marks->weekday, 4);
+    marks->weekday = -1;
+  }
+  if ((flags & kTimeLongWeekday) && marks->weekday >= 0) {
+    char longName[16];
+    std::snprintf(longName, sizeof longName, "%s,", kWeekdayNames[fields.tm_wday % 7]);
+    text->Replace(marks->weekday, 3, longName);
+  }
+}
+
+// A twelve-hour clock: the hour counted from 12 and "AM " or "PM " before the date part.
+void UseTwelveHours(std::uint16_t flags, TimeUnit unit, int dateStart, const std::tm& fields,
+                    TimeText* text, Marks* marks) {
+  if (!(flags & kTimeTwelveHour) || unit > kUnitHour || dateStart <= 0) return;
+  text->Insert(dateStart, fields.tm_hour < 12 ? "AM " : "PM ", 3);
+  int hour = fields.tm_hour % 12;
+  if (hour == 0) hour = 12;
+  PutTwoDigits(text->chars, hour);
+  marks->timeEnd += 3;
+}
+
+// Leading zeros of the text and of every number after a blank go, or become blanks.
+void DropLeadingZeros(std::uint16_t flags, TimeText* text, Marks* marks) {
+  if (flags & kTimeLeadingZeros) return;
+  const bool blanks = (flags & kTimeZeroAsBlank) != 0;
+  if (text->length > 0 && text->chars[0] == '0') {
+    if (blanks) {
+      text->chars[0] = ' ';
+    } else {
+      text->Erase(0, 1);
+      --marks->timeEnd;
+    }
+  }
+  // Repeated until no blank is followed by a zero: " 00" loses both zeros.
+  for (int i = 2; i + 1 < text->length;) {
+    if (text->chars[i] != ' ' || text->chars[i + 1] != '0') {
+      ++i;
+    } else if (blanks) {
+      text->chars[i + 1] = ' ';
+      ++i;
+    } else {
+      text->Erase(i + 1, 1);
+    }
+  }
+}
+
+// A week is "Week of ..." ("Week ..." in a narrow 24-hour column).
+void PrefixWeek(std::uint16_t flags, TimeText* text, Marks* marks) {
+  const char* prefix =
+      ((flags & kTimeNarrowColumn) && !(flags & kTimeTwelveHour)) ? "Week " : "Week of ";
+  const int prefixLength = static_cast<int>(std::strlen(prefix));
+  text->Insert(0, prefix, prefixLength);
+  marks->timeEnd = prefixLength - 1;
+}
+
+// A column: the time part padded to the column's width, the date part after it (a week
+// is right-aligned in the column instead).
+void ShapeColumn(std::uint16_t flags, TimeUnit unit, const Marks& marks, TimeText* text) {
+  int width = ColumnWidth(flags);
+  if (width < marks.timeEnd) width = marks.timeEnd;
+  TimeText shaped;
+  if (unit == kUnitWeek) {
+    const int lead = width - marks.timeEnd - 1 > 0 ? width - marks.timeEnd - 1 : 0;
+    std::memset(shaped.chars, ' ', lead);
+    shaped.length = lead;
+    shaped.Insert(lead, text->chars, text->length);
+  } else {
+    const int timeEnd = marks.timeEnd;
+    const int timeLength = timeEnd > 0 ? (timeEnd < text->length ? timeEnd : text->length) : 0;
+    std::memcpy(shaped.chars, text->chars, timeLength);
+    std::memset(shaped.chars + timeLength, ' ', width - timeLength);
+    shaped.length = width;
+    const int rest = timeEnd + 1;
+    if (rest < text->length) shaped.Insert(width, text->chars + rest, text->length - rest);
+  }
+  *text = shaped;
+}
+
 }  // namespace
 
 int FormatTime(TimeUnit unit, TimeValue t, std::uint16_t flags, char* out) {
@@ -113,138 +260,17 @@ int FormatTime(TimeUnit unit, TimeValue t, std::uint16_t flags, char* out) {
 
   WriteBaseText(fields, &text);
   if (flags & kTimeNoYear) text.Cut(20);
-
-  int month = -1;    // M: start of the month name, or none
-  int weekday = -1;  // K: start of the weekday (and of the date part), or none
-  switch (unit) {
-    case kUnitNone:
-    case kUnitUnspecified:
-    case kUnitSecond:
-      month = 13;
-      weekday = 9;
-      break;
-    case kUnitHour:
-      text.chars[3] = '0';
-      text.chars[4] = '0';
-      [[fallthrough]];
-    default:  // 1, 4 and every invalid code: minutes
-      text.Erase(5, 3);
-      month = 10;
-      weekday = 6;
-      break;
-    case kUnitDay:
-    case kUnitWeek:
-      text.Erase(0, 9);
-      month = 4;
-      weekday = 0;
-      break;
-    case kUnitMonth: {
-      // "Mmm yyyy", or "Mmm " without the year.
-      char shaped[8];
-      std::memcpy(shaped, text.chars + 13, 4);
-      int length = 4;
-      if (text.length > 20) {
-        std::memcpy(shaped + 4, text.chars + 20, 4);
-        length = 8;
-      }
-      std::memcpy(text.chars, shaped, length);
-      text.length = length;
-      month = 0;
-      break;
-    }
-    case kUnitYear:
-    case kUnitYearNoStart:
-      if (text.length > 20) {
-        std::memmove(text.chars, text.chars + 20, 4);
-        text.length = 4;
-      } else {
-        text.length = 0;
-      }
-      break;
-  }
-
-  // The date part starts at the weekday; without one (months and years) the whole text is
-  // the date part and there is no time part to end.
-  const int dateStart = weekday >= 0 ? weekday : 0;
-  int timeEnd = dateStart - 1;
-
-  if ((flags & kTimeLongMonth) && month >= 0)
-    text.Replace(month, 3, kMonthNames[fields.tm_mon % 12]);
-
-  if (weekday >= 0 && !(flags & kTimeWeekday)) {
-    text.Erase(weekday, 4);
-    weekday = -1;
-  }
-  if ((flags & kTimeLongWeekday) && weekday >= 0) {
-    char longName[16];
-    std::snprintf(longName, sizeof longName, "%s,", kWeekdayNames[fields.tm_wday % 7]);
-    text.Replace(weekday, 3, longName);
-  }
-
-  if ((flags & kTimeTwelveHour) && unit <= kUnitHour && dateStart > 0) {
-    text.Insert(dateStart, fields.tm_hour < 12 ? "AM " : "PM ", 3);
-    int hour = fields.tm_hour % 12;
-    if (hour == 0) hour = 12;
-    PutTwoDigits(text.chars, hour);
-    timeEnd += 3;
-  }
-
-  if (!(flags & kTimeLeadingZeros)) {
-    const bool blanks = (flags & kTimeZeroAsBlank) != 0;
-    if (text.length > 0 && text.chars[0] == '0') {
-      if (blanks) {
-        text.chars[0] = ' ';
-      } else {
-        text.Erase(0, 1);
-        --timeEnd;
-      }
-    }
-    // Repeated until no blank is followed by a zero: " 00" loses both zeros.
-    for (int i = 2; i + 1 < text.length;) {
-      if (text.chars[i] != ' ' || text.chars[i + 1] != '0') {
-        ++i;
-      } else if (blanks) {
-        text.chars[i + 1] = ' ';
-        ++i;
-      } else {
-        text.Erase(i + 1, 1);
-      }
-    }
-  }
-
+  Marks marks = ShapeToUnit(unit, &text);
+  const int dateStart = marks.timeEnd + 1;
+  NameMonthAndWeekday(flags, fields, &text, &marks);
+  UseTwelveHours(flags, unit, dateStart, fields, &text, &marks);
+  DropLeadingZeros(flags, &text, &marks);
   if (flags & kTimeOfDayOnly) {
-    if (unit <= kUnitHour && timeEnd > 0) text.Cut(timeEnd);
+    if (unit <= kUnitHour && marks.timeEnd > 0) text.Cut(marks.timeEnd);
     else text.length = 0;
   }
-
-  if (unit == kUnitWeek) {
-    const char* prefix =
-        ((flags & kTimeNarrowColumn) && !(flags & kTimeTwelveHour)) ? "Week " : "Week of ";
-    const int prefixLength = static_cast<int>(std::strlen(prefix));
-    text.Insert(0, prefix, prefixLength);
-    timeEnd = prefixLength - 1;
-  }
-
-  if (column) {
-    int width = ColumnWidth(flags);
-    if (width < timeEnd) width = timeEnd;
-    TimeText shaped;
-    if (unit == kUnitWeek) {
-      const int lead = width - timeEnd - 1 > 0 ? width - timeEnd - 1 : 0;
-      std::memset(shaped.chars, ' ', lead);
-      shaped.length = lead;
-      shaped.Insert(lead, text.chars, text.length);
-    } else {
-      const int timeLength = timeEnd > 0 ? (timeEnd < text.length ? timeEnd : text.length) : 0;
-      std::memcpy(shaped.chars, text.chars, timeLength);
-      std::memset(shaped.chars + timeLength, ' ', width - timeLength);
-      shaped.length = width;
-      const int rest = timeEnd + 1;
-      if (rest < text.length) shaped.Insert(width, text.chars + rest, text.length - rest);
-    }
-    text = shaped;
-  }
-
+  if (unit == kUnitWeek) PrefixWeek(flags, &text, &marks);
+  if (column) ShapeColumn(flags, unit, marks, &text);
   Finish(text, out);
   return 0;
 }
