@@ -1,4 +1,7 @@
 // Scanning import files: physical lines, unfolding, the structural checks.
+//
+// Layout: physical lines; unfolding; the structural walk (blank lines, BEGIN, END, the other
+// lines); the scan; finding a component's line.
 #include "kex/import_text.h"
 
 #include <algorithm>
@@ -98,26 +101,27 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
-  ScannedFile file;
-  const std::vector<PhysicalLine> physical = SplitLines(bytes);
-  const std::string object = kind == FileKind::kCalendar ? "VCALENDAR" : "VCARD";
-  auto fail = [&file](std::size_t number, const std::string& why) {
-    if (file.error.empty()) file.error = "line " + std::to_string(number) + ": " + why;
-  };
+namespace {
 
-  // Unfold; join quoted-printable soft line breaks of vCard 2.1 (a value line ending in
-  // "=" continues on the next line, and a blank line after the last one is part of it).
+// Content lines unfolded, and the numbers of the blank lines that stood between them.
+struct UnfoldedLines {
   std::vector<ContentLine> lines;
-  std::vector<std::size_t> blankLines;  // numbers of the blank lines between content lines
+  std::vector<std::size_t> blankLines;
+};
+
+// Unfolds; joins quoted-printable soft line breaks of vCard 2.1 (a value line ending in "="
+// continues on the next line, and a blank line after the last one is part of it).
+UnfoldedLines Unfold(const std::vector<PhysicalLine>& physical, FileKind kind) {
+  UnfoldedLines out;
   for (std::size_t i = 0; i < physical.size(); ++i) {
     const PhysicalLine& line = physical[i];
-    if (!line.text.empty() && (line.text[0] == ' ' || line.text[0] == '\t') && !lines.empty()) {
-      lines.back().text += line.text.substr(1);
+    if (!line.text.empty() && (line.text[0] == ' ' || line.text[0] == '\t') &&
+        !out.lines.empty()) {
+      out.lines.back().text += line.text.substr(1);
       continue;
     }
     if (line.text.empty()) {
-      blankLines.push_back(line.number);
+      out.blankLines.push_back(line.number);
       continue;
     }
     ContentLine content;
@@ -130,75 +134,114 @@ ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
         content.text += physical[i].text;
       }
     }
-    lines.push_back(std::move(content));
+    out.lines.push_back(std::move(content));
   }
+  return out;
+}
 
+// What the structural check knows as it walks the lines of a file.
+struct StructureWalk {
+  FileKind kind = FileKind::kCalendar;
+  std::string object;  // VCALENDAR or VCARD
+  ScannedFile* file = nullptr;
   std::vector<std::pair<std::string, std::size_t>> open;  // names of open components
   std::string cardVersion;
   std::string calendarVersion;
   std::size_t objects = 0;
+
+  // Keeps the first problem found.
+  void Fail(std::size_t number, const std::string& why) {
+    if (file->error.empty()) file->error = "line " + std::to_string(number) + ": " + why;
+  }
+};
+
+void CheckBlankLine(StructureWalk& walk, std::size_t number) {
+  // Legacy vCalendar exports (VERSION 1.x) separate their components by blank lines.
+  if (walk.kind == FileKind::kCalendar && !walk.open.empty() &&
+      (walk.calendarVersion.empty() || walk.calendarVersion == "2.0"))
+    walk.Fail(number, "blank line inside " + walk.open.back().first);
+  if (walk.kind == FileKind::kCard && !walk.open.empty() && walk.cardVersion != "2.1")
+    walk.Fail(number, "blank line inside a card of version " +
+                          (walk.cardVersion.empty() ? std::string("(none yet)")
+                                                    : walk.cardVersion));
+}
+
+void CheckBegin(StructureWalk& walk, const ContentLine& line, const std::string& value) {
+  if (value.empty()) walk.Fail(line.number, "BEGIN without a component name");
+  // Calendar components may stand alone, outside a VCALENDAR (RFC 2445's examples).
+  const bool bareComponent =
+      walk.kind == FileKind::kCalendar &&
+      (value == "VEVENT" || value == "VTODO" || value == "VJOURNAL" || value == "VFREEBUSY" ||
+       value == "VTIMEZONE" || value == "VALARM");
+  if (walk.open.empty() && value != walk.object && !bareComponent)
+    walk.Fail(line.number, "BEGIN:" + value + " where " + walk.object + " was expected");
+  if (walk.open.empty()) {
+    ++walk.objects;
+    walk.cardVersion.clear();
+    walk.calendarVersion.clear();
+  }
+  walk.open.emplace_back(value, line.number);
+}
+
+void CheckEnd(StructureWalk& walk, const ContentLine& line, const std::string& value) {
+  if (walk.open.empty())
+    walk.Fail(line.number, "END:" + value + " without its BEGIN");
+  else if (walk.open.back().first != value)
+    walk.Fail(line.number,
+              "END:" + value + " where END:" + walk.open.back().first + " was expected");
+  else
+    walk.open.pop_back();
+}
+
+// Every other line: inside an object, and the object's version where it is given.
+void CheckProperty(StructureWalk& walk, const ContentLine& line) {
+  if (walk.open.empty()) {
+    walk.Fail(line.number, line.name + " outside any " + walk.object);
+  } else if (walk.kind == FileKind::kCalendar && line.name == "VERSION" &&
+             walk.open.size() == 1) {
+    walk.calendarVersion = Trim(line.value);
+  } else if (walk.kind == FileKind::kCard && line.name == "VERSION" && walk.open.size() == 1) {
+    const std::string& raw = line.value;
+    walk.cardVersion = raw;
+    if (raw != "2.1" && raw != "3.0" && raw != "4.0")
+      walk.Fail(line.number, "VERSION '" + raw + "' is not 2.1, 3.0 or 4.0");
+  }
+}
+
+}  // namespace
+
+ScannedFile ScanImportText(const std::string& bytes, FileKind kind) {
+  ScannedFile file;
+  UnfoldedLines unfolded = Unfold(SplitLines(bytes), kind);
+  StructureWalk walk;
+  walk.kind = kind;
+  walk.object = kind == FileKind::kCalendar ? "VCALENDAR" : "VCARD";
+  walk.file = &file;
   std::size_t blank = 0;
-  for (ContentLine& line : lines) {
-    // A blank line that stood between the previous content line and this one.
-    while (blank < blankLines.size() && blankLines[blank] < line.number) {
-      // Legacy vCalendar exports (VERSION 1.x) separate their components by blank lines.
-      if (kind == FileKind::kCalendar && !open.empty() &&
-          (calendarVersion.empty() || calendarVersion == "2.0"))
-        fail(blankLines[blank], "blank line inside " + open.back().first);
-      if (kind == FileKind::kCard && !open.empty() && cardVersion != "2.1")
-        fail(blankLines[blank],
-             "blank line inside a card of version " +
-                 (cardVersion.empty() ? std::string("(none yet)") : cardVersion));
-      ++blank;
-    }
+  for (ContentLine& line : unfolded.lines) {
+    // The blank lines that stood between the previous content line and this one.
+    for (; blank < unfolded.blankLines.size() && unfolded.blankLines[blank] < line.number;
+         ++blank)
+      CheckBlankLine(walk, unfolded.blankLines[blank]);
     if (const std::string why = SplitContentLine(&line); !why.empty()) {
-      fail(line.number, why);
+      walk.Fail(line.number, why);
       continue;
     }
     const std::string value = Upper(Trim(line.value));
-    if (line.name == "BEGIN") {
-      if (value.empty()) fail(line.number, "BEGIN without a component name");
-      // Calendar components may stand alone, outside a VCALENDAR (RFC 2445's examples).
-      const bool bareComponent =
-          kind == FileKind::kCalendar &&
-          (value == "VEVENT" || value == "VTODO" || value == "VJOURNAL" || value == "VFREEBUSY" ||
-           value == "VTIMEZONE" || value == "VALARM");
-      if (open.empty() && value != object && !bareComponent)
-        fail(line.number, "BEGIN:" + value + " where " + object + " was expected");
-      if (open.empty()) {
-        ++objects;
-        cardVersion.clear();
-        calendarVersion.clear();
-      }
-      open.emplace_back(value, line.number);
-    } else if (line.name == "END") {
-      if (open.empty())
-        fail(line.number, "END:" + value + " without its BEGIN");
-      else if (open.back().first != value)
-        fail(line.number, "END:" + value + " where END:" + open.back().first + " was expected");
-      else
-        open.pop_back();
-    } else if (open.empty()) {
-      fail(line.number, line.name + " outside any " + object);
-    } else if (kind == FileKind::kCalendar && line.name == "VERSION" && open.size() == 1) {
-      calendarVersion = Trim(line.value);
-    } else if (kind == FileKind::kCard && line.name == "VERSION" && open.size() == 1) {
-      const std::string& raw = line.value;
-      cardVersion = raw;
-      if (raw != "2.1" && raw != "3.0" && raw != "4.0")
-        fail(line.number, "VERSION '" + raw + "' is not 2.1, 3.0 or 4.0");
-    }
-    if (kind == FileKind::kCard && line.name == "END" && open.empty() && cardVersion.empty() &&
-        value == "VCARD")
-      fail(line.number, "a card without VERSION ends here");
+    if (line.name == "BEGIN") CheckBegin(walk, line, value);
+    else if (line.name == "END") CheckEnd(walk, line, value);
+    else CheckProperty(walk, line);
+    if (kind == FileKind::kCard && line.name == "END" && walk.open.empty() &&
+        walk.cardVersion.empty() && value == "VCARD")
+      walk.Fail(line.number, "a card without VERSION ends here");
   }
-  if (!open.empty())
-    fail(open.back().second,
-         open.back().first + " is not ended (no END:" + open.back().first + ")");
-  if (objects == 0 && file.error.empty())
-    file.error = "line 1: no " + object +
+  if (!walk.open.empty())
+    walk.Fail(walk.open.back().second,
+              walk.open.back().first + " is not ended (no END:" + walk.open.back().first + ")");
+  if (walk.objects == 0 && file.error.empty())
+    file.error = "line 1: no " + walk.object +
                  (kind == FileKind::kCalendar ? " or calendar component" : "") + " in the file";
-  file.lines = std::move(lines);
+  file.lines = std::move(unfolded.lines);
 
   if (kind == FileKind::kCalendar) {
     for (const ContentLine& line : file.lines) {

@@ -1,6 +1,9 @@
 // kexnote's database commands: add, list, delete, done, export, context, person, group.
 // Every write is one transaction; errors are one line on stderr with status 2 for bad
 // usage or input and 1 for "not found".
+//
+// Layout: options and texts into fields; add; list; delete, done and export; the context;
+// persons and groups; the commands' entry points.
 #include <cstdio>
 #include <cstring>
 #include <ctime>

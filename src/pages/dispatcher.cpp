@@ -1,4 +1,8 @@
 // The page dispatcher, the view and note pages and the summary request they share.
+//
+// Layout: the dispatcher's state and its scratch files; messages; the parameter string of
+// a request; generating a page into a file; the view page and its template; the note page;
+// the summary request.
 #include "pages/dispatcher.h"
 
 #include <cctype>
