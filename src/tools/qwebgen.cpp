@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -371,6 +372,29 @@ int ChoosePagePlace(const Options& options, ViewRequest* request, std::filesyste
 
 // ---- The run ------------------------------------------------------------------------------
 
+// With QUINCE_PHASE_TIMES set, the time each phase of the run took goes to stderr at the
+// end, for whoever measures where a page's time goes.
+struct PhaseTimes {
+  using Clock = std::chrono::steady_clock;
+  bool on = false;
+  Clock::time_point last = Clock::now();
+  std::string report;
+
+  void Mark(const char* phase) {
+    if (!on) return;
+    const Clock::time_point now = Clock::now();
+    char line[96];
+    std::snprintf(line, sizeof line, "  %-22s %8.3f ms\n", phase,
+                  std::chrono::duration<double, std::milli>(now - last).count());
+    report += line;
+    last = now;
+  }
+  ~PhaseTimes() {
+    if (on) std::fprintf(stderr, "qwebgen: phases\n%s", report.c_str());
+  }
+};
+PhaseTimes g_phases;
+
 // What has to go when the run ends, also by a signal: the private folder and a page file
 // not yet complete. The signal's exit routine runs on a thread of its own, so the names
 // are kept in fixed buffers that are set before they are armed.
@@ -392,6 +416,7 @@ struct RunEnd {
     CloseServiceConnection();
     RemoveLeftovers(os2::TC_EXIT);
     CloseLogFile();
+    g_phases.Mark("end");
   }
 };
 
@@ -425,11 +450,14 @@ int main(int argc, char** argv) {
   // One allocation arena for every thread: the queue and background threads allocate
   // little, and a thread's own arena costs more to set up than a short page takes to make.
   mallopt(M_ARENA_MAX, 1);
+  g_phases.on = std::getenv("QUINCE_PHASE_TIMES") != nullptr;
   Options options;
   if (int code = ParseArgs(argc, argv, &options); code != 0) return code;
 
   SetProcessTimeZone();
+  g_phases.Mark("options, zone");
   OpenLogFile(9);
+  g_phases.Mark("log");
   LoadUserOptions();
   SetIconDirectory(CurrentUserOptions().iconDir);
   OpenProfile(0, kFamilyProfile);
@@ -439,10 +467,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qwebgen: %s\n", text.c_str());
   });
 
+  g_phases.Mark("profiles");
   ViewRequest request;
   if (int code = BuildRequest(options, &request); code != 0) return code;
   std::filesystem::path page;
   if (int code = ChoosePagePlace(options, &request, &page); code != 0) return code;
+  g_phases.Mark("request, page place");
 
   RunEnd end;
   const std::filesystem::path folder = MakePrivateFolder("qwebgen");
@@ -456,18 +486,27 @@ int main(int argc, char** argv) {
   os2::DosExitList(os2::EXLST_ADD, RemoveLeftovers);
   SetScratchFolder(folder);
   BindScratchOutput();
+  g_phases.Mark("scratch folder");
 
   SetServiceStartNotice(SayServiceStarted);
-  if (OpenServiceConnection(kRoleClient) != 0 || FetchContext() != 0) {
+  if (OpenServiceConnection(kRoleClient) != 0) {
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
     return kExitFailed;
   }
+  g_phases.Mark("connection");
+  if (FetchContext() != 0) {
+    std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+    return kExitFailed;
+  }
+  g_phases.Mark("context");
   if (StartBackground(kRoleClient) != 0) {
     std::fprintf(stderr, "qwebgen: Error creating background thread\n");
     return kExitFailed;
   }
+  g_phases.Mark("background thread");
   if (int code = ReadRequestTimes(options, &request); code != 0) return code;
   if (int code = WritePageFile(request, page); code != 0) return code;
+  g_phases.Mark("page");
   std::printf("%s\n", page.c_str());
   return 0;
 }
