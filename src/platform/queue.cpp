@@ -114,11 +114,12 @@ struct Queue::Inbox {
   bool stopping = false;
   int readers = 0;                 // threads inside a read of this queue
   std::condition_variable readersLeft;
-  int wake[2] = {-1, -1};  // written to stop the thread
-  std::thread drainer;
+  int wake[2] = {-1, -1};  // written to stop the thread, or a reader waiting on the socket
+  std::thread drainer;     // none when the readers take datagrams off the socket themselves
 
   void TakeArrived(int fd);
   void Drain(int fd);
+  bool WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int timeoutMs);
   void Stop();
 };
 
@@ -163,18 +164,22 @@ void Queue::Inbox::Drain(int fd) {
 
 void Queue::Inbox::Stop() {
   {
-    // A thread blocked in a read of the queue (a background thread reading without limit)
-    // is woken and sees the queue closed; the list is not taken down before it has left.
-    std::unique_lock<std::mutex> hold(lock);
+    std::lock_guard<std::mutex> hold(lock);
     stopping = true;
     arrived.notify_all();
-    readersLeft.wait(hold, [&] { return readers == 0; });
   }
-  room.notify_all();
+  // A thread blocked in a read of the queue (a background thread reading without limit,
+  // on the list or on the socket itself) is woken and sees the queue closed; the list is
+  // not taken down before it has left.
   if (wake[1] >= 0) {
     const char byte = 0;
     [[maybe_unused]] ssize_t written = write(wake[1], &byte, 1);
   }
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    readersLeft.wait(hold, [&] { return readers == 0; });
+  }
+  room.notify_all();
   if (drainer.joinable()) drainer.join();
   for (int& end : wake) {
     if (end >= 0) close(end);
@@ -231,6 +236,16 @@ Queue& Queue::operator=(Queue&& other) noexcept {
 }
 
 int DosCreateQueue(Queue* queue, std::string_view name) {
+  return quince::CreateQueue(queue, name, quince::QueueReading::kDrained);
+}
+
+}  // namespace os2
+
+namespace quince {
+
+using namespace os2;
+
+int CreateQueue(os2::Queue* queue, std::string_view name, QueueReading reading) {
   if (queue == nullptr) return ERROR_INVALID_PARAMETER;
   const std::string path = quince::RuntimePath(name);
   sockaddr_un address;
@@ -272,7 +287,7 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
     return ERROR_TOO_MANY_OPEN_FILES;
   }
   Queue::Inbox* raw = inbox.get();
-  inbox->drainer = std::thread([raw, fd] { raw->Drain(fd); });
+  if (reading == QueueReading::kDrained) inbox->drainer = std::thread([raw, fd] { raw->Drain(fd); });
 
   *queue = Queue();
   queue->fd_ = fd;
@@ -282,6 +297,10 @@ int DosCreateQueue(Queue* queue, std::string_view name) {
   queue->inbox_ = std::move(inbox);
   return NO_ERROR;
 }
+
+}  // namespace quince
+
+namespace os2 {
 
 int DosOpenQueue(Queue* queue, std::string_view name) {
   if (queue == nullptr) return ERROR_INVALID_PARAMETER;
@@ -354,6 +373,29 @@ int TryWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer& bu
   return code;
 }
 
+// A reader of a queue without a drainer waits on the socket itself (and on the wake pipe,
+// which a close writes to): one wake-up from a datagram to its reader instead of two. The
+// lock is released while it waits. false when the time ran out with nothing there.
+bool Queue::Inbox::WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (messages.empty() && !stopping) {
+    int wait = -1;
+    if (timeoutMs > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait = static_cast<int>(std::min<long long>(left.count() + 1, INT32_MAX));
+    }
+    pollfd watch[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    hold->unlock();
+    const int ready = poll(watch, 2, wait);
+    hold->lock();
+    if (ready < 0 && errno != EINTR) return false;
+    TakeArrived(fd);
+  }
+  return true;
+}
+
 int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
   if (queue.fd_ < 0 || !queue.inbox_ || message == nullptr) return ERROR_INVALID_HANDLE;
   Queue::Inbox& inbox = *queue.inbox_;
@@ -368,13 +410,14 @@ int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
   } leave{inbox};
   inbox.TakeArrived(queue.fd_);
   auto any = [&] { return !inbox.messages.empty() || inbox.stopping; };
-  if (timeoutMs < 0) {
+  if (timeoutMs == 0) {
+    if (!any()) return ERROR_QUE_EMPTY;
+  } else if (!inbox.drainer.joinable()) {
+    if (!inbox.WaitOnSocket(queue.fd_, &hold, timeoutMs)) return ERROR_TIMEOUT;
+  } else if (timeoutMs < 0) {
     inbox.arrived.wait(hold, any);
-  } else if (timeoutMs > 0) {
-    if (!inbox.arrived.wait_for(hold, std::chrono::milliseconds(timeoutMs), any))
-      return ERROR_TIMEOUT;
-  } else if (!any()) {
-    return ERROR_QUE_EMPTY;
+  } else if (!inbox.arrived.wait_for(hold, std::chrono::milliseconds(timeoutMs), any)) {
+    return ERROR_TIMEOUT;
   }
   if (inbox.messages.empty()) return ERROR_INVALID_HANDLE;  // closed while waiting
   *message = std::move(inbox.messages.front());
@@ -420,3 +463,24 @@ void SetQueueWriteWait(std::chrono::milliseconds wait) {
 }
 
 }  // namespace os2
+
+namespace quince {
+
+int WaitForQueueOrRoom(os2::Queue& reader, const std::vector<const os2::Queue*>& writers,
+                       std::chrono::milliseconds timeout) {
+  if (reader.fd_ < 0 || !reader.inbox_) return os2::ERROR_INVALID_HANDLE;
+  {
+    std::lock_guard<std::mutex> hold(reader.inbox_->lock);
+    reader.inbox_->TakeArrived(reader.fd_);
+    if (!reader.inbox_->messages.empty()) return os2::NO_ERROR;
+  }
+  std::vector<pollfd> watch;
+  watch.push_back({reader.fd_, POLLIN, 0});
+  for (const os2::Queue* writer : writers)
+    if (writer != nullptr && writer->fd_ >= 0) watch.push_back({writer->fd_, POLLOUT, 0});
+  const int ready = poll(watch.data(), watch.size(),
+                         static_cast<int>(std::min<long long>(timeout.count(), INT32_MAX)));
+  return ready > 0 ? os2::NO_ERROR : os2::ERROR_TIMEOUT;
+}
+
+}  // namespace quince

@@ -15,8 +15,37 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/service_buffer.h"
+
+namespace os2 {
+class Queue;
+}  // namespace os2
+
+namespace quince {
+
+// How an owned queue's datagrams reach its reader.
+enum class QueueReading {
+  // A thread of the queue takes them off the socket as they arrive, into a list of up to
+  // 20,000 messages: writers wait only for a reader that stops reading altogether.
+  kDrained,
+  // The reader takes them off the socket itself when it reads: no thread, one wake-up less
+  // per message, and the socket's own few places (about ten datagrams) before a writer
+  // finds it full. For a reader that reads as messages come and writers that do not wait
+  // on it (the service keeps what a full client queue cannot take).
+  kDirect,
+};
+
+// Creates and owns a queue, as DosCreateQueue does (which is kDrained).
+int CreateQueue(os2::Queue* queue, std::string_view name, QueueReading reading);
+
+// Waits until reader (a kDirect queue) has a message, or one of writers (opened queues)
+// has room for one, or the time runs out. 0, or 121 when it ran out.
+int WaitForQueueOrRoom(os2::Queue& reader, const std::vector<const os2::Queue*>& writers,
+                       std::chrono::milliseconds timeout);
+
+}  // namespace quince
 
 namespace os2 {
 
@@ -44,7 +73,9 @@ class Queue {
   bool OwnerAlive() const;
 
  private:
-  friend int DosCreateQueue(Queue*, std::string_view);
+  friend int quince::CreateQueue(Queue*, std::string_view, quince::QueueReading);
+  friend int quince::WaitForQueueOrRoom(Queue&, const std::vector<const Queue*>&,
+                                        std::chrono::milliseconds);
   friend int DosOpenQueue(Queue*, std::string_view);
   friend int DosWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer, std::uint32_t);
   friend int TryWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer&, std::uint32_t);

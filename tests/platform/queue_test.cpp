@@ -273,6 +273,78 @@ TEST_F(QueueTest, AWriterGivesUpOnAReaderThatDoesNotRead) {
   EXPECT_GT(written, 1);
 }
 
+// A queue whose reader takes the datagrams off the socket itself: messages of another
+// process in order, the waits of a read, and a reader without limit woken by the close.
+TEST_F(QueueTest, ADirectQueueIsReadWithoutAThread) {
+  Queue owner;
+  ASSERT_EQ(quince::CreateQueue(&owner, "\\QUEUES\\A5", quince::QueueReading::kDirect), NO_ERROR);
+  QueueMessage message;
+  EXPECT_EQ(DosReadQueueNoWait(owner, &message), ERROR_QUE_EMPTY);
+  EXPECT_EQ(DosReadQueue(owner, &message, 30ms), ERROR_TIMEOUT);
+  EXPECT_EQ(InChild([] {
+              Queue writer;
+              if (DosOpenQueue(&writer, "\\QUEUES\\A5") != NO_ERROR) return 1;
+              for (std::uint32_t id : {30u, 31u, 19u})
+                if (DosWriteQueue(writer, id, Bytes(100, static_cast<std::uint8_t>(id)), 0) != 0)
+                  return 2;
+              return 0;
+            }),
+            0);
+  std::uint32_t count = 0;
+  EXPECT_EQ(DosQueryQueue(owner, &count), NO_ERROR);
+  EXPECT_EQ(count, 3u);
+  for (std::uint32_t id : {30u, 31u, 19u}) {
+    ASSERT_EQ(DosReadQueue(owner, &message, 1000ms), NO_ERROR);
+    EXPECT_EQ(message.request, id);
+    EXPECT_EQ(message.buffer.data()[0], id);
+  }
+  int result = NO_ERROR;
+  std::thread blocked([&] {
+    QueueMessage none;
+    result = DosReadQueue(owner, &none);
+  });
+  std::this_thread::sleep_for(20ms);  // let it block; the close must wake it whenever it does
+  EXPECT_EQ(DosCloseQueue(owner), NO_ERROR);
+  blocked.join();
+  EXPECT_EQ(result, ERROR_INVALID_HANDLE);
+}
+
+// The service waits for its next request or for room in a client's full queue, whichever
+// comes first.
+TEST_F(QueueTest, WaitForQueueOrRoom) {
+  Queue service, client, toClient;
+  ASSERT_EQ(quince::CreateQueue(&service, "\\QUEUES\\VOVEVARE", quince::QueueReading::kDirect),
+            NO_ERROR);
+  ASSERT_EQ(quince::CreateQueue(&client, "\\QUEUES\\A6", quince::QueueReading::kDirect), NO_ERROR);
+  ASSERT_EQ(DosOpenQueue(&toClient, "\\QUEUES\\A6"), NO_ERROR);
+  ServiceBuffer chunk = Bytes(60000, 1);
+  int written = 0;
+  while (TryWriteQueue(toClient, 30, chunk, 0) == NO_ERROR) {
+    chunk = Bytes(60000, 1);
+    ++written;
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_EQ(chunk.size(), 60000u);  // a refused write leaves the buffer with the writer
+  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {&toClient}, 30ms), ERROR_TIMEOUT);
+  std::thread reader([&] {
+    std::this_thread::sleep_for(20ms);
+    QueueMessage taken;
+    DosReadQueue(client, &taken, 1000ms);
+  });
+  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {&toClient}, 5000ms), NO_ERROR);
+  reader.join();
+  EXPECT_EQ(TryWriteQueue(toClient, 30, chunk, 0), NO_ERROR);
+  EXPECT_TRUE(chunk.empty());
+
+  Queue toService;
+  ASSERT_EQ(DosOpenQueue(&toService, "\\QUEUES\\VOVEVARE"), NO_ERROR);
+  ASSERT_EQ(DosWriteQueue(toService, 27, ServiceBuffer(), 0), NO_ERROR);
+  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {}, 5000ms), NO_ERROR);
+  QueueMessage request;
+  EXPECT_EQ(DosReadQueueNoWait(service, &request), NO_ERROR);
+  EXPECT_EQ(request.request, 27u);
+}
+
 TEST(EventSem, PostsResetsAndWaits) {
   EventSem sem;
   std::uint32_t count = 99;
