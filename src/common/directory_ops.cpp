@@ -63,12 +63,7 @@ int FileExists(const char* path) {
   return os2::DosQueryPathInfo(path, &status) == os2::NO_ERROR ? 1 : 0;
 }
 
-int IsRemoteDrive(char letter) {
-  const char device[3] = {letter, ':', '\0'};
-  os2::FsAttachInfo info;
-  if (os2::DosQueryFSAttach(device, &info) != os2::NO_ERROR) return 0;
-  return info.type == os2::FSAT_REMOTEDRV ? 1 : 0;
-}
+int IsRemoteDrive(char letter) { return DriveIsRemote(letter) ? 1 : 0; }
 
 std::string ExecutablePath() {
   os2::ProcessInfoBlock info;

@@ -1,6 +1,7 @@
 // Free space, current drive and directory, and the local-or-remote test of drives.
 #include "platform/disk_info.h"
 
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -188,6 +189,34 @@ std::string FileSystemTypeAt(std::string_view mountTable, std::string_view hostP
     }
   }
   return type;
+}
+
+bool DriveIsRemote(char letter) {
+  letter = os2::Upper(letter);
+  if (os2::ListedAsRemote(letter)) return true;
+  std::filesystem::path root;
+  if (DriveRoot(letter, &root, DriveUse::kLookOnly) != os2::NO_ERROR) return false;
+  // The kinds of file system that are never on another machine answer without the mount
+  // table, which is long to read on a machine with many mounts.
+  static constexpr unsigned long kLocal[] = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // xfs
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0x794C7630,  // overlay
+      0x2FC12FC1,  // zfs
+      0xF2F52010,  // f2fs
+      0x858458F6,  // ramfs
+      0x73717368,  // squashfs
+  };
+  struct statfs facts {};
+  if (statfs(root.c_str(), &facts) == 0)
+    for (unsigned long local : kLocal)
+      if (static_cast<unsigned long>(facts.f_type) == local) return false;
+  const char device[3] = {letter, ':', '\0'};
+  os2::FsAttachInfo info;
+  return os2::DosQueryFSAttach(device, &info) == os2::NO_ERROR &&
+         info.type == os2::FSAT_REMOTEDRV;
 }
 
 bool IsNetworkFileSystem(std::string_view type) {

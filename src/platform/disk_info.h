@@ -57,4 +57,8 @@ std::string FileSystemTypeAt(std::string_view mountTable, std::string_view hostP
 // Whether a file system type names a network file system.
 bool IsNetworkFileSystem(std::string_view type);
 
+// Whether a drive is on another machine, as DosQueryFSAttach tells it, but without reading
+// the mount table for the kinds of file system that are always local.
+bool DriveIsRemote(char letter);
+
 }  // namespace quince
