@@ -50,9 +50,10 @@ struct DispatcherState {
   ParamString params;
   // The scratch files live in the current directory unless the program names a folder.
   std::filesystem::path scratchFolder;
+  ScratchPolicy policy;
   ScratchFile scratchFile;
   ScratchFile noteLog;
-  std::unique_ptr<FilePageOutput> scratch;
+  std::unique_ptr<PageOutput> scratch;
   std::function<void(const std::string&, const std::string&)> message;
   int failure = 0;  // of the page being made
 };
@@ -62,10 +63,31 @@ DispatcherState g_dispatch;
 // other program or user holds is left alone: the file only ever held diagnostics.
 bool PrepareScratchFile(ScratchFile* file, const char* name) {
   if (file->IsOpen()) return file->Restart() == 0;
+  if (g_dispatch.scratchFolder.empty() && g_dispatch.policy.makeFolder) {
+    g_dispatch.scratchFolder = g_dispatch.policy.makeFolder();
+    if (g_dispatch.scratchFolder.empty()) return false;
+  }
   const int code = file->Create(g_dispatch.scratchFolder / name);
   if (code != 0) LogLine("Scratch file is not ours, or cannot be made: %d\n", code);
   return code == 0;
 }
+
+// The scratch output of a program that wants the file only once something goes to it.
+class LazyScratchOutput final : public PageOutput {
+ public:
+  void Write(std::string_view text) override {
+    if (text.empty()) return;
+    if (!g_dispatch.scratchFile.IsOpen() && !tried_) {
+      tried_ = true;
+      PrepareScratchFile(&g_dispatch.scratchFile, kScratchFile);
+    }
+    if (g_dispatch.scratchFile.IsOpen())
+      std::fwrite(text.data(), 1, text.size(), g_dispatch.scratchFile.Stream());
+  }
+
+ private:
+  bool tried_ = false;
+};
 
 // A time text read as the view dialog reads it: against now, at second precision by
 // default, under the user's time format. Nothing when it names no time.
@@ -109,10 +131,19 @@ void SetScratchFolder(const std::filesystem::path& folder) {
   g_dispatch.scratchFolder = folder;
 }
 
+void SetScratchPolicy(ScratchPolicy policy) {
+  RemoveScratchFiles();
+  g_dispatch.scratchFolder.clear();
+  g_dispatch.policy = std::move(policy);
+}
+
 void BindScratchOutput() {
   BindPageOutput(nullptr);
   g_dispatch.scratch.reset();
-  if (PrepareScratchFile(&g_dispatch.scratchFile, kScratchFile)) {
+  if (g_dispatch.policy.onFirstWrite && !g_dispatch.scratchFile.IsOpen()) {
+    g_dispatch.scratch = std::make_unique<LazyScratchOutput>();
+    BindPageOutput(g_dispatch.scratch.get());
+  } else if (PrepareScratchFile(&g_dispatch.scratchFile, kScratchFile)) {
     g_dispatch.scratch = std::make_unique<FilePageOutput>(g_dispatch.scratchFile.Stream());
     BindPageOutput(g_dispatch.scratch.get());
   }
@@ -389,7 +420,7 @@ void RequestSummary(const NoteRecord& model, std::uint8_t kind, std::string_view
   ResetSummaryModel();
   AdoptContextUser();
   // A copy of what was asked for, for whoever has to find out why a page came out empty.
-  if (PrepareScratchFile(&g_dispatch.noteLog, kNoteLogFile)) {
+  if (g_dispatch.policy.requestCopies && PrepareScratchFile(&g_dispatch.noteLog, kNoteLogFile)) {
     std::fwrite(&model, 1, sizeof model, g_dispatch.noteLog.Stream());
     std::fflush(g_dispatch.noteLog.Stream());
   }
@@ -412,6 +443,7 @@ void ResetDispatcher() {
   g_dispatch.scratchFile.Close();
   g_dispatch.noteLog.Close();
   g_dispatch.scratchFolder.clear();
+  g_dispatch.policy = ScratchPolicy{};
   g_dispatch.params.clear();
   g_dispatch.failure = 0;
   g_dispatch.message = nullptr;

@@ -73,6 +73,16 @@ bool HeadersSuppressed(std::string_view params);
 // ("qweb.tmp" and the copy of the last request, "Note.log") are made in the current
 // directory, or in the folder given here (a host path), and only ever as new files.
 void SetScratchFolder(const std::filesystem::path& folder);
+// How a program wants its scratch files. The viewer makes them at once in its current
+// directory; a program that makes one page and leaves may want them only once something is
+// written to them, in a folder made at that moment, and no copy of its requests (which
+// nobody would read before the folder goes).
+struct ScratchPolicy {
+  std::function<std::filesystem::path()> makeFolder;  // null: the folder set, or the current
+  bool onFirstWrite = false;
+  bool requestCopies = true;
+};
+void SetScratchPolicy(ScratchPolicy policy);
 void BindScratchOutput();
 // Removes the scratch files, as far as they are still the files this process made.
 void RemoveScratchFiles();

@@ -3,8 +3,10 @@
 // a new file beside the output path, renames it over that path when it is complete and
 // prints where it is.
 //
-// Unlike the viewer it keeps its scratch files ("qweb.tmp", "Note.log") in a private folder
-// of its own, so that it works from any directory and never touches files it did not make.
+// Unlike the viewer it keeps its scratch file ("qweb.tmp", the output between pages) in a
+// private folder of its own, made only if something goes there, so that it works from any
+// directory and never touches files it did not make; and it keeps no copy of its request
+// ("Note.log"), which nobody could read before the folder goes.
 //
 // Exit status: 0 done; 1 the service cannot be reached or the page cannot be made or
 // written; 2 bad usage.
@@ -405,10 +407,8 @@ struct Leftovers {
 Leftovers g_leftovers;
 
 void RemoveLeftovers(std::uint32_t /*reason*/) {
-  if (g_leftovers.folderArmed.exchange(false)) {
-    RemoveScratchFiles();
-    RemovePrivateFolder(g_leftovers.folder);
-  }
+  RemoveScratchFiles();
+  if (g_leftovers.folderArmed.exchange(false)) RemovePrivateFolder(g_leftovers.folder);
 }
 
 struct RunEnd {
@@ -475,18 +475,23 @@ int main(int argc, char** argv) {
   g_phases.Mark("request, page place");
 
   RunEnd end;
-  const std::filesystem::path folder = MakePrivateFolder("qwebgen");
-  if (folder.empty()) {
-    std::fprintf(stderr, "qwebgen: cannot make a scratch folder: %s\n",
-                 os2::LastHostErrorText().c_str());
-    return kExitFailed;
-  }
-  std::snprintf(g_leftovers.folder, sizeof g_leftovers.folder, "%s", folder.c_str());
-  g_leftovers.folderArmed = true;
+  // The scratch folder is made only if something goes to a scratch file (nothing does in a
+  // run that goes well), and it goes with the run, by a signal too.
   os2::DosExitList(os2::EXLST_ADD, RemoveLeftovers);
-  SetScratchFolder(folder);
+  ScratchPolicy scratch;
+  scratch.makeFolder = [] {
+    const std::filesystem::path folder = MakePrivateFolder("qwebgen");
+    if (!folder.empty()) {
+      std::snprintf(g_leftovers.folder, sizeof g_leftovers.folder, "%s", folder.c_str());
+      g_leftovers.folderArmed = true;
+    }
+    return folder;
+  };
+  scratch.onFirstWrite = true;
+  scratch.requestCopies = false;
+  SetScratchPolicy(std::move(scratch));
   BindScratchOutput();
-  g_phases.Mark("scratch folder");
+  g_phases.Mark("scratch");
 
   SetServiceStartNotice(SayServiceStarted);
   if (OpenServiceConnection(kRoleClient) != 0) {

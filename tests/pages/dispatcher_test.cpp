@@ -6,6 +6,7 @@
 
 #include "page_fixture.h"
 #include "pages/dispatcher.h"
+#include "pages/html_writer.h"
 #include "pages/param_string.h"
 #include "pages/view_display_option.h"
 #include "pages/view_request.h"
@@ -245,6 +246,33 @@ TEST_F(PageTest, ScratchFilesAreNeverAnotherFile) {
   RemoveScratchFiles();
   EXPECT_FALSE(std::filesystem::exists(here / "qweb.tmp"));
   EXPECT_FALSE(std::filesystem::exists(here / "Note.log"));
+}
+
+// A program that wants its scratch files only when something goes to them: a page makes
+// none and no folder; text written between pages makes the folder and qweb.tmp; no copy of
+// the request is kept.
+TEST_F(PageTest, ScratchFilesOnFirstWriteOnly) {
+  SetNotes({});
+  const std::filesystem::path folder = std::filesystem::current_path() / "scratch";
+  int made = 0;
+  ScratchPolicy policy;
+  policy.makeFolder = [&] {
+    ++made;
+    std::filesystem::create_directory(folder);
+    return folder;
+  };
+  policy.onFirstWrite = true;
+  policy.requestCopies = false;
+  SetScratchPolicy(std::move(policy));
+  BindScratchOutput();
+  Generate(View(kViewDay));
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  HtmlText("between pages");
+  EXPECT_EQ(made, 1);
+  RemoveScratchFiles();
+  EXPECT_FALSE(std::filesystem::exists(folder / "qweb.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Note.log"));
 }
 
 TEST_F(PageTest, KindNineMakesAnEmptyPageAndKindZeroNone) {
