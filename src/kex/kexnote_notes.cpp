@@ -13,6 +13,7 @@
 #include "kex/kexnote_db.h"
 #include "kex/summary_select.h"
 #include "platform/clock.h"
+#include "protocol/typed_item_record.h"
 #include "timetext/client_context.h"
 #include "timetext/utf8_text.h"
 
@@ -434,7 +435,7 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
   if (words[0] != "add" || words.size() != 2) return Fail(command, kExitBadInput, usage);
   const std::string& name = words[1];
   // Lookups return at most 32 (groups) or 20 (persons) characters of a name.
-  const std::size_t longest = type == kex::kItemGroup ? 32 : 20;
+  const std::size_t longest = type == kex::kItemGroup ? kGroupNameLength : kPersonNameLength;
   if (name.empty() || name.size() > longest)
     return Fail(command, kExitBadInput,
                 "a name of 1 to " + std::to_string(longest) + " characters is needed");
