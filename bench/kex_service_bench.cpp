@@ -1,5 +1,5 @@
 // The service's summaries on a database of a user's years: 1,000,000 notes inserted in
-// random order. Measures, from request 27 to the last chunk in the client's hands, a month
+// random order. Measures, from the summary request to the last chunk in the client's hands, a month
 // of 9,999 notes and a period of about 100, through a real vovevare process.
 //
 // The database is built once into $QUINCE_BENCH_DIR (default /tmp/quince-bench-kex) and
@@ -23,6 +23,9 @@
 #include "kex/note_store.h"
 #include "platform/queue.h"
 #include "platform/time_zone.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
 #include "timetext/note_record.h"
 
 extern char** environ;
@@ -105,11 +108,11 @@ Service* TheService() {
       std::fprintf(stderr, "cannot start %s\n", vovevare.c_str());
       std::exit(1);
     }
-    for (int i = 0; i < 500 && os2::DosOpenQueue(&made->server, "\\QUEUES\\VOVEVARE") != 0; ++i)
+    for (int i = 0; i < 500 && os2::DosOpenQueue(&made->server, quince::kServiceQueue) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string pid = std::to_string(getpid());
-    os2::DosCreateQueue(&made->request, "\\QUEUES\\A" + pid);
-    os2::DosCreateQueue(&made->response, "\\QUEUES\\B" + pid);
+    const int pid = static_cast<int>(getpid());
+    os2::DosCreateQueue(&made->request, quince::ClientRequestQueueName(pid));
+    os2::DosCreateQueue(&made->response, quince::ClientResponseQueueName(pid));
     std::atexit([] {
       kill(TheService()->pid, SIGTERM);
       waitpid(TheService()->pid, nullptr, 0);
@@ -122,7 +125,7 @@ Service* TheService() {
 // One summary from the request to the last chunk; the number of notes delivered.
 std::size_t AskSummary(Service& service, quince::TimeValue first, quince::TimeValue last,
                        std::uint32_t sequence) {
-  os2::DosWriteQueue(service.server, 6, {}, 15);
+  os2::DosWriteQueue(service.server, quince::kRequestBuffer, {}, quince::kPriorityNotice);
   os2::QueueMessage answer;
   if (os2::DosReadQueue(service.response, &answer, std::chrono::seconds(10)) != 0) return 0;
   quince::NoteRecord templ;
@@ -131,15 +134,16 @@ std::size_t AskSummary(Service& service, quince::TimeValue first, quince::TimeVa
   templ.noteType = 0;
   templ.startTime = first;
   templ.endTime = last;
-  std::memcpy(answer.buffer.data() + 40, &templ, sizeof templ);
-  answer.buffer.SetU32(30, sequence);
-  os2::DosWriteQueue(service.server, 27, std::move(answer.buffer), 0);
+  std::memcpy(answer.buffer.data() + quince::RecordOffset(0), &templ, sizeof templ);
+  answer.buffer.SetU32(quince::kBufferSequence, sequence);
+  os2::DosWriteQueue(service.server, quince::kRequestSummary, std::move(answer.buffer),
+                     quince::kPriorityData);
   std::size_t notes = 0;
   for (;;) {
     os2::QueueMessage chunk;
     if (os2::DosReadQueue(service.request, &chunk, std::chrono::seconds(10)) != 0) return 0;
-    notes += chunk.buffer.U16(38);
-    if (chunk.buffer.U16(26) == 0) return notes;
+    notes += chunk.buffer.U16(quince::kBufferRecordCount);
+    if (chunk.buffer.U16(quince::kBufferChunk) == 0) return notes;
   }
 }
 

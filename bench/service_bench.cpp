@@ -17,7 +17,9 @@
 #include "platform/queue.h"
 #include "platform/time_zone.h"
 #include "service/background.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
 #include "service/connection.h"
 #include "service/summary_list.h"
 #include "timetext/note_record.h"
@@ -47,26 +49,26 @@ std::vector<NoteRecord> Notes() {
   return notes;
 }
 
-// The child: answers 6 with a 1000-byte buffer, swallows releases, and answers a summary
-// model (27) with the notes in chunks on the client's request queue.
+// The child: answers a request for a buffer with a 1000-byte buffer, swallows releases,
+// and answers a summary model with the notes in chunks on the client's request queue.
 [[noreturn]] void ServeForever() {
   os2::Queue queue;
-  if (os2::DosCreateQueue(&queue, "\\QUEUES\\VOVEVARE") != 0) _exit(1);
+  if (os2::DosCreateQueue(&queue, kServiceQueue) != 0) _exit(1);
   const std::vector<NoteRecord> notes = Notes();
   for (;;) {
     os2::QueueMessage message;
     if (os2::DosReadQueue(queue, &message) != 0) continue;
     const int pid = message.writerPid;
-    const std::uint32_t id = message.request & 0xFF;
-    if (id == 4) _exit(0);
-    if (id == 6) {
+    const RequestId id = RequestIdOf(message.request);
+    if (id == kRequestEnd) _exit(0);
+    if (id == kRequestBuffer) {
       os2::Queue client;
-      if (os2::DosOpenQueue(&client, "\\QUEUES\\B" + std::to_string(pid)) == 0)
-        os2::DosWriteQueue(client, 6, ServiceBuffer(id == 6 ? 1000 : 0), 0);
-    } else if (id == 27) {
+      if (os2::DosOpenQueue(&client, ClientResponseQueueName(pid)) == 0)
+        os2::DosWriteQueue(client, kRequestBuffer, ServiceBuffer(RecordOffset(2)), kPriorityData);
+    } else if (id == kRequestSummary) {
       const std::uint32_t sequence = message.buffer.U32(kBufferSequence);
       os2::Queue client;
-      if (os2::DosOpenQueue(&client, "\\QUEUES\\A" + std::to_string(pid)) != 0) continue;
+      if (os2::DosOpenQueue(&client, ClientRequestQueueName(pid)) != 0) continue;
       std::uint16_t chunk = 1;
       for (std::size_t first = 0; first < kNotes; first += kPerChunk, ++chunk) {
         const std::size_t count = std::min(kPerChunk, kNotes - first);
@@ -76,7 +78,8 @@ std::vector<NoteRecord> Notes() {
         buffer.SetU32(kBufferSequence, sequence);
         buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(count));
         std::memcpy(buffer.data() + RecordOffset(0), &notes[first], count * kRecordSize);
-        os2::DosWriteQueue(client, chunk == 1 ? 30 : 31, std::move(buffer), 0);
+        os2::DosWriteQueue(client, chunk == 1 ? kMessageSummaryFirst : kMessageSummaryMore,
+                           std::move(buffer), kPriorityData);
       }
     }
   }
@@ -89,7 +92,7 @@ struct ServiceProcess {
     if (pid == 0) ServeForever();
     for (int i = 0; i < 500; ++i) {
       os2::Queue probe;
-      if (os2::DosOpenQueue(&probe, "\\QUEUES\\VOVEVARE") == 0) break;
+      if (os2::DosOpenQueue(&probe, kServiceQueue) == 0) break;
       usleep(2000);
     }
   }
@@ -107,7 +110,7 @@ void BM_RequestAndRelease(benchmark::State& state) {
   }
   for (auto _ : state) {
     ServiceBuffer buffer;
-    if (RequestServiceBuffer(6, &buffer) != 0) state.SkipWithError("request failed");
+    if (RequestServiceBuffer(kRequestBuffer, &buffer) != 0) state.SkipWithError("request failed");
     ReleaseServiceBuffer(std::move(buffer));
   }
   ResetServiceConnection();

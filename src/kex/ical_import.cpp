@@ -15,6 +15,8 @@
 
 #include "kex/note_import.h"
 #include "kex/repetition.h"
+#include "platform/local_time.h"
+#include "timetext/calendar.h"
 
 namespace quince::kex {
 namespace {
@@ -40,7 +42,8 @@ std::optional<NoteTime> ToNoteTime(icaltimetype t) {
   result.allDay = t.is_date != 0;
   std::int64_t value = 0;
   if (t.is_date || (t.zone == nullptr && !icaltime_is_utc(t))) {
-    // Dates and floating times are the user's local ones.
+    // Dates and floating times are the user's local ones; a time in the autumn's repeated
+    // hour is its first pass, as calendars read it.
     std::tm fields{};
     fields.tm_year = t.year - 1900;
     fields.tm_mon = t.month - 1;
@@ -50,8 +53,7 @@ std::optional<NoteTime> ToNoteTime(icaltimetype t) {
       fields.tm_min = t.minute;
       fields.tm_sec = t.second;
     }
-    fields.tm_isdst = -1;
-    value = mktime(&fields);
+    value = LocalTimeOf(fields, DaylightRule::kGapForwardRepeatDaylight);
   } else {
     value = icaltime_as_timet_with_zone(
         t, t.zone != nullptr ? t.zone : icaltimezone_get_utc_timezone());
@@ -60,19 +62,6 @@ std::optional<NoteTime> ToNoteTime(icaltimetype t) {
   result.value = static_cast<TimeValue>(value);
   return result;
 }
-
-// The calendar fields of a time, local or UTC.
-std::tm FieldsOf(TimeValue t, bool utc) {
-  std::time_t value = t;
-  std::tm fields{};
-  if (utc)
-    gmtime_r(&value, &fields);
-  else
-    localtime_r(&value, &fields);
-  return fields;
-}
-
-std::tm LocalFields(TimeValue t) { return FieldsOf(t, false); }
 
 // A start given in UTC: its repetitions keep the UTC time (RFC 5545), where a local or
 // zoned start keeps its wall-clock time.
@@ -147,7 +136,7 @@ RuleFit FitRule(const icalrecurrencetype& rule, bool utc, NoteRecord* note) {
       Present(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
       Present(rule.by_set_pos, ICAL_BY_SETPOS_SIZE))
     return RuleFit::kExpand;
-  const std::tm start = FieldsOf(note->startTime, utc);
+  const std::tm start = RepeatFields(note->startTime, utc);
   const int monthDays = Count(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
   const int months = Count(rule.by_month, ICAL_BY_MONTH_SIZE);
   const bool ownDay = monthDays == 0 || (monthDays == 1 && rule.by_month_day[0] == start.tm_mday);
@@ -260,7 +249,8 @@ NoteRecord NewNote(std::int16_t type) {
 
 void SetTimes(NoteRecord* note, const NoteTime& start, std::optional<NoteTime> end) {
   note->startTime = start.value;
-  const std::tm fields = LocalFields(start.value);
+  std::tm fields;
+  BreakDownTime(start.value, &fields);
   note->timeUnit = start.allDay ? kUnitDay : fields.tm_sec != 0 ? kUnitSecond : kUnitMinute;
   if (end && end->value > start.value) {
     // An all-day end is the next day's midnight; the note ends the second before.

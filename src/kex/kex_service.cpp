@@ -24,12 +24,15 @@
 
 #include "common/id_list.h"
 #include "common/log_file.h"
-#include "kex/kex_wire.h"
 #include "kex/note_store.h"
 #include "kex/service_request.h"
 #include "kex/summary_select.h"
 #include "platform/os2_codes.h"
 #include "platform/queue.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 
 using os2::ERROR_QUE_DUPLICATE;
 using os2::ERROR_TIMEOUT;
@@ -49,6 +52,10 @@ constexpr auto kWatchInterval = std::chrono::seconds(2);
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
 constexpr auto kOutboxRetry = std::chrono::milliseconds(5);
+
+// A granted buffer holds the header and two records: what a context answer with its second
+// record needs.
+constexpr std::size_t kGrantedBufferSize = RecordOffset(2);
 
 constexpr std::size_t kChunkRecords =
     (quince::kMaxServiceBuffer - kBufferHeaderSize) / kRecordSize;  // 136 per datagram
@@ -76,8 +83,8 @@ struct ClientOutlet {
 };
 
 struct Client {
-  std::uint8_t role = 0;      // 0 until it says hello: it only gets answers
-  bool wantsPersons = false;  // role 5 said hello: it keeps a person list
+  Role role = 0;              // 0 until it says hello: it only gets answers
+  bool wantsPersons = false;  // a client said hello: it keeps a person list
   ClientOutlet request;       // "A" + pid: deliveries and notices
   ClientOutlet response;      // "B" + pid: answers
   bool Waiting() const { return !request.outbox.empty() || !response.outbox.empty(); }
@@ -86,7 +93,7 @@ struct Client {
 
 struct ServiceState {
   ServiceOptions options;
-  std::uint8_t role = kRoleService;
+  Role role = kRoleService;
   int pid = 0;
   os2::Queue queue;
   NoteStore store;
@@ -214,7 +221,7 @@ quince::ServiceBuffer ContextBuffer(ServiceState& state) {
     bytes.insert(bytes.end(), more, more + kRecordSize);
   }
   quince::ServiceBuffer buffer(bytes.data(), bytes.size());
-  if (second) buffer.SetU16(kBufferHeaderSize + kRecordSize + 2, kSecondContextMark);
+  if (second) buffer.SetU16(RecordOffset(1) + kSecondContextMarkOffset, kSecondContextMark);
   buffer.SetU16(kBufferRecordCount, second ? 2 : 1);
   return buffer;
 }

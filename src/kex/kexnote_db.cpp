@@ -178,9 +178,8 @@ std::uint32_t FindItem(NoteStore& store, std::uint16_t type, const std::string& 
 
 std::string LocalTimeText(TimeValue t) {
   if (!InTimeWindow(t)) return "-";
-  std::time_t value = t;
-  std::tm fields{};
-  localtime_r(&value, &fields);
+  std::tm fields;
+  BreakDownTime(t, &fields);
   char text[40];
   std::strftime(text, sizeof text, fields.tm_sec != 0 ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M",
                 &fields);

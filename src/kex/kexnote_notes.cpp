@@ -16,6 +16,9 @@
 #include "kex/kexnote_db.h"
 #include "kex/summary_select.h"
 #include "platform/clock.h"
+#include "platform/local_time.h"
+#include "protocol/typed_item_record.h"
+#include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/utf8_text.h"
 
@@ -244,15 +247,14 @@ void PrintNoteLine(const NoteRecord& note) {
 // The days kexnote list shows without --to.
 constexpr int kListDays = 30;
 
-// The start of the local day days after the day of t.
+// The start of the local day days after the day of t (where a change names its midnight
+// twice, the first).
 TimeValue LocalDayStart(TimeValue t, int days) {
-  const std::time_t value = t;
-  std::tm fields{};
-  localtime_r(&value, &fields);
+  std::tm fields;
+  BreakDownTime(t, &fields);
   fields.tm_mday += days;
   fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
-  fields.tm_isdst = -1;
-  return static_cast<TimeValue>(std::mktime(&fields));
+  return static_cast<TimeValue>(LocalTimeOf(fields, DaylightRule::kGapForwardRepeatDaylight));
 }
 
 int RunList(NoteStore& store, const std::vector<std::string>& words) {
@@ -437,7 +439,7 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
   if (words[0] != "add" || words.size() != 2) return Fail(command, kExitBadInput, usage);
   const std::string& name = words[1];
   // Lookups return at most 32 (groups) or 20 (persons) characters of a name.
-  const std::size_t longest = type == kex::kItemGroup ? 32 : 20;
+  const std::size_t longest = type == kex::kItemGroup ? kGroupNameLength : kPersonNameLength;
   if (name.empty() || name.size() > longest)
     return Fail(command, kExitBadInput,
                 "a name of 1 to " + std::to_string(longest) + " characters is needed");

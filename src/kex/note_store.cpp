@@ -543,20 +543,21 @@ std::int64_t NoteStore::NoteCount() {
 void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,
                     std::uint8_t* record) {
   std::memset(record, 0, kNoteRecordSize);
-  const std::uint16_t format = 84;
-  std::memcpy(record, &format, 2);
-  std::memcpy(record + 4, &id, 4);
-  std::memcpy(record + 10, &type, 2);
-  const std::size_t length = std::min<std::size_t>(name.size(), kNoteRecordSize - 21);
-  std::memcpy(record + 20, name.data(), length);
+  const std::uint16_t format = kNewItemFormat;
+  std::memcpy(record + kItemFormatOffset, &format, sizeof format);
+  std::memcpy(record + kItemIdOffset, &id, sizeof id);
+  std::memcpy(record + kItemTypeOffset, &type, sizeof type);
+  const std::size_t length =
+      std::min<std::size_t>(name.size(), kNoteRecordSize - kItemTextOffset - 1);
+  std::memcpy(record + kItemTextOffset, name.data(), length);
 }
 
 std::string ItemRecordName(const std::uint8_t* record) {
-  std::size_t at = 20;
-  if (record[20] == 0xFF && record[21] == 0x00 && record[23] == 0xCB) {
+  std::size_t at = kItemTextOffset;
+  if (IsExtendedItemRecord(record)) {
     std::uint16_t offset = 0;
-    std::memcpy(&offset, record + 24, 2);
-    at = 20 + offset;
+    std::memcpy(&offset, record + kExtendedNameOffset, sizeof offset);
+    at = kItemTextOffset + offset;
     if (at >= kNoteRecordSize) return {};
   }
   const char* text = reinterpret_cast<const char*>(record + at);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/typed_item_record.h"
 #include "timetext/client_context.h"
 #include "timetext/note_record.h"
 
@@ -30,9 +31,9 @@ inline constexpr std::int32_t kApplicationId = 0x514B4558;
 // every other note through its start.
 inline constexpr std::uint32_t kLongNoteSpan = 7 * 86400;
 
-// Typed item types.
-inline constexpr std::uint16_t kItemGroup = 4;
-inline constexpr std::uint16_t kItemPerson = 5;
+// Typed item types, as the wire names them.
+using quince::kItemGroup;
+using quince::kItemPerson;
 
 // A typed item: its id, type, name and the whole 480-byte record.
 struct StoredItem {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/local_time.h"
+#include "timetext/calendar.h"
 #include "timetext/time_value.h"
 
 namespace quince::kex {
@@ -26,20 +28,17 @@ constexpr long kMaxSteps = 100000;
 enum class RepeatClock { kLocal, kUtc };
 
 std::tm FieldsOf(TimeValue t, RepeatClock clock) {
-  std::time_t value = t;
-  std::tm fields{};
-  if (clock == RepeatClock::kUtc)
-    gmtime_r(&value, &fields);
-  else
-    localtime_r(&value, &fields);
-  return fields;
+  return RepeatFields(t, clock == RepeatClock::kUtc);
 }
 
-// The TimeValue of fields (normalised as mktime does); -1 when outside 32 bits.
+// The TimeValue of fields (normalised as mktime does); -1 when outside 32 bits. A local
+// occurrence in the autumn's repeated hour is its first pass, where the steps before it,
+// in daylight time, lead.
 std::int64_t Compose(std::tm fields, RepeatClock clock) {
-  fields.tm_isdst = -1;
-  const std::time_t value = clock == RepeatClock::kUtc ? timegm(&fields) : mktime(&fields);
-  if (value < 0 || value > static_cast<std::time_t>(UINT32_MAX)) return -1;
+  const std::int64_t value = clock == RepeatClock::kUtc
+                                 ? timegm(&fields)
+                                 : LocalTimeOf(fields, DaylightRule::kGapForwardRepeatDaylight);
+  if (value < 0 || value > static_cast<std::int64_t>(UINT32_MAX)) return -1;
   return value;
 }
 
@@ -86,16 +85,6 @@ long ApproxUnitSeconds(TimeUnit unit) {
   }
 }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 1) {
-    const int y = year + 1900;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return leap ? 29 : 28;
-  }
-  return kDays[month];
-}
-
 bool PatternMatches(std::uint16_t pattern, const std::tm& day, int noteMonth) {
   if ((pattern & kPatternYearly) && day.tm_mon != noteMonth) return false;
   const std::uint16_t weekdays = pattern & kPatternWeekdays;
@@ -104,7 +93,8 @@ bool PatternMatches(std::uint16_t pattern, const std::tm& day, int noteMonth) {
   if (weeks == 0) return true;
   const int nth = (day.tm_mday - 1) / 7;  // 0 for the first week
   if (weeks & (0x0100u << nth)) return true;
-  if ((weeks & kPatternLastWeek) && day.tm_mday + 7 > DaysInMonth(day.tm_year, day.tm_mon))
+  if ((weeks & kPatternLastWeek) &&
+      day.tm_mday + 7 > DaysInMonth(day.tm_year + 1900, day.tm_mon + 1))
     return true;
   return false;
 }
@@ -201,6 +191,17 @@ void ExpandPattern(const NoteRecord& note, const Window& window, std::size_t lim
 }
 
 }  // namespace
+
+std::tm RepeatFields(TimeValue t, bool utc) {
+  std::tm fields{};
+  if (utc) {
+    const std::time_t value = t;
+    gmtime_r(&value, &fields);
+  } else {
+    BreakDownTime(t, &fields);
+  }
+  return fields;
+}
 
 bool IsRepeatingNote(const NoteRecord& note) {
   const unsigned unit = note.repeatEvery & 0xFF;

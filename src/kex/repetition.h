@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "timetext/note_record.h"
@@ -20,6 +21,9 @@ namespace quince::kex {
 // repeatRule bit: the repetition keeps the UTC time of its first occurrence (a start that
 // was given in UTC, as calendars repeat it), not the local wall-clock time.
 inline constexpr std::uint32_t kRepeatRuleUtc = 0x0001;
+
+// The calendar fields of t on the clock a repetition keeps: the local one, or UTC.
+std::tm RepeatFields(TimeValue t, bool utc);
 
 // Whether the note carries a repetition the service expands.
 bool IsRepeatingNote(const NoteRecord& note);

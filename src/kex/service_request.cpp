@@ -3,49 +3,23 @@
 
 #include <cstring>
 
-#include "kex/kex_wire.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 
 namespace quince::kex {
-namespace {
-
-// The role a hello id announces, 0 for ids that are no hello.
-std::uint8_t RoleOfHello(std::uint8_t id) {
-  switch (id) {
-    case kHelloClient:
-      return kRoleClient;
-    case 56:
-      return 2;
-    case 57:
-      return 10;
-    case 58:
-      return 4;
-    case 68:
-      return 14;
-    default:
-      return 0;
-  }
-}
-
-bool IsGoodbye(std::uint8_t id) {
-  return id == kRequestGoodbye || id == 51 || id == 52 || id == 53 || id == 69;
-}
-
-bool HoldsRecord(const quince::ServiceBuffer& buffer) {
-  return buffer.size() >= kBufferHeaderSize + kRecordSize;
-}
-
-}  // namespace
 
 ServiceRequest DecodeServiceRequest(std::uint32_t requestWord,
                                     const quince::ServiceBuffer& buffer) {
   ServiceRequest request;
-  request.id = static_cast<std::uint8_t>(requestWord & 0xFF);
-  if (const std::uint8_t role = RoleOfHello(request.id); role != 0) {
+  request.id = RequestIdOf(requestWord);
+  if (const Role role = RoleOfHello(request.id); role != 0) {
     request.kind = ServiceRequestKind::kHello;
     request.role = role;
     return request;
   }
-  if (IsGoodbye(request.id)) {
+  if (IsGoodbyeId(request.id)) {
     request.kind = ServiceRequestKind::kGoodbye;
     return request;
   }
@@ -71,7 +45,7 @@ ServiceRequest DecodeServiceRequest(std::uint32_t requestWord,
       request.sequence = buffer.U32(kBufferSequence);
       if (HoldsRecord(buffer)) {
         NoteRecord templ;
-        std::memcpy(&templ, buffer.data() + kBufferHeaderSize, sizeof templ);
+        std::memcpy(&templ, buffer.data() + RecordOffset(0), sizeof templ);
         request.templ = templ;
       }
       break;
@@ -81,10 +55,10 @@ ServiceRequest DecodeServiceRequest(std::uint32_t requestWord,
                                                     : ServiceRequestKind::kItemByName;
       request.wholeItem = HoldsRecord(buffer);
       if (request.wholeItem) {
-        request.itemId = buffer.U32(kBufferHeaderSize + 4);
-        request.itemType = buffer.U16(kBufferHeaderSize + 10);
+        request.itemId = buffer.U32(RecordOffset(0) + kItemIdOffset);
+        request.itemType = buffer.U16(RecordOffset(0) + kItemTypeOffset);
         if (request.kind == ServiceRequestKind::kItemByName)
-          request.itemName = ItemRecordName(buffer.data() + kBufferHeaderSize);
+          request.itemName = ItemRecordName(buffer.data() + RecordOffset(0));
       }
       break;
     default:

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/local_time.h"
+
 namespace quince {
 namespace {
 
@@ -39,9 +41,10 @@ std::optional<std::uint32_t> ParseLocalStamp(std::string_view text) {
   fields.tm_hour = hour;
   fields.tm_min = minute;
   fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  std::time_t t = std::mktime(&fields);
-  if (t < 0 || t > static_cast<std::time_t>(UINT32_MAX)) return std::nullopt;
+  // The autumn's repeated hour is read in standard time, as the date parser reads the
+  // same stamp.
+  const std::int64_t t = LocalTimeOf(fields, DaylightRule::kGapForwardRepeatStandard);
+  if (t < 0 || t > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
   return static_cast<std::uint32_t>(t);
 }
 

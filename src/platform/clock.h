@@ -13,7 +13,8 @@ namespace quince {
 std::uint32_t ClockNow();
 
 // Reads a clock setting: a decimal count of seconds, or YYYY-MM-DDThh:mm:ss in local time
-// (under the process time zone). Nothing when the text is neither or lies outside 32 bits.
+// (under the process time zone; the autumn's repeated hour in standard time, the spring's
+// skipped hour an hour on). Nothing when the text is neither or lies outside 32 bits.
 std::optional<std::uint32_t> ParseClockSetting(std::string_view text);
 
 }  // namespace quince

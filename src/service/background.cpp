@@ -11,7 +11,8 @@
 #include "common/selection.h"
 #include "platform/critical_section.h"
 #include "platform/os2_codes.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/context_fetch.h"
 #include "service/summary_list.h"
 
@@ -19,7 +20,7 @@ namespace quince {
 namespace {
 
 constexpr int kMaxReadErrors = 60;  // the 62nd consecutive error ends the loop
-constexpr std::size_t kPersonListOffset = RecordOffset(0) + 44;
+constexpr std::size_t kPersonListOffset = RecordOffset(0) + kIdListRecordOffset;
 
 struct BackgroundState {
   std::uint8_t role = 0;
@@ -43,35 +44,35 @@ void ReplacePersonList(const ServiceBuffer& buffer) {
 
 void DispatchRequest(ServiceMessage* message) {
   switch (message->id) {
-    case 4:
+    case kMessageEndNotice:
       return;  // a shutdown notice without data: nothing to give back
-    case 5:
-    case 110:
-    case 67:
+    case kMessageGoodbyeNotice:
+    case kMessageShutdown:
+    case kMessageWakeUp:
       break;
-    case 19: {
+    case kMessageContextChanged: {
       CritSecLock lock;
       if (StoreContextFromBuffer(message->buffer)) LogLine("Also set Context2\n", 0);
       break;
     }
-    case 30:
+    case kMessageSummaryFirst:
       ReceiveSummaryChunk(message->buffer, false);
       break;
-    case 31:
+    case kMessageSummaryMore:
       ReceiveSummaryChunk(message->buffer, true);
       break;
-    case 45:
-    case 46:
+    case kMessageInterfaceStep:
+    case kMessageInterfaceStepOther:
       // Meant for a step of a user interface the viewer does not have. The thread does not
       // suspend itself (nothing would resume it): the buffer goes back and reading goes on.
       LogLine("Request for an interface step ignored: %d\n", message->id);
       break;
-    case 59:
-    case 108:
+    case kMessageTimeoutsAllowed:
+    case kMessageTimeoutsAllowedAgain:
       LogLine("Allowing IPC timeout...\n", 0);
       AllowTimeouts();
       break;
-    case 95:
+    case kMessageIdList:
       ReplacePersonList(message->buffer);
       break;
     default:

@@ -19,7 +19,8 @@
 #include "platform/exit_list.h"
 #include "platform/os2_codes.h"
 #include "platform/semaphore.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/ipc_waits.h"
 #include "service/typed_item.h"
 #include "timetext/person_tag.h"
@@ -71,7 +72,7 @@ bool AcceptArrivedBuffer(ServiceMessage* message) {
 }
 
 void TakeMessage(os2::QueueMessage* raw, ServiceMessage* message) {
-  message->id = static_cast<std::uint8_t>(raw->request & 0xFF);
+  message->id = RequestIdOf(raw->request);
   message->pid = raw->writerPid;
   message->buffer = std::move(raw->buffer);
 }
@@ -121,7 +122,7 @@ int StartRoleProgram(Role role, bool* waitOnly, os2::NamedMutex* startup) {
   switch (role) {
     case kRoleService:
       if (g_connection.role != kRoleReporter && ProgramFileExists(ProgramDirectory(), "QUINCE.EXE")) {
-        if (os2::DosCreateMutexSem(startup, "\\SEM32\\VOVEVARE\\STARTUP") != os2::NO_ERROR) {
+        if (os2::DosCreateMutexSem(startup, kServiceStartupMutex) != os2::NO_ERROR) {
           *waitOnly = true;  // another process is starting the service
           return os2::NO_ERROR;
         }
@@ -246,17 +247,17 @@ void CloseServiceConnectionOnExit() {
   g_connection.exitRoutineRegistered = false;
 }
 
-int NotifyServer(std::uint32_t id) { return WriteToServer(id, ServiceBuffer(), 15); }
+int NotifyServer(std::uint32_t id) { return WriteToServer(id, ServiceBuffer(), kPriorityNotice); }
 
 int ForwardToServer(std::uint32_t id, ServiceBuffer buffer) {
-  return WriteToServer(id, std::move(buffer), 0);
+  return WriteToServer(id, std::move(buffer), kPriorityData);
 }
 
 int ReleaseServiceBuffer(ServiceBuffer buffer) {
   // The service takes the block back; what it held is of no further use to anyone, so
   // only its header travels (with the sender's stamp), not up to 64 KiB of records.
   buffer.Truncate(kBufferHeaderSize);
-  return ForwardToServer(10, std::move(buffer));
+  return ForwardToServer(kRequestRelease, std::move(buffer));
 }
 
 int ReadResponseQueue(ServiceMessage* message) {
@@ -287,7 +288,7 @@ void PurgeResponseQueue() {
       LogLine("Error purging response queue: %d\n", code);
       return;
     }
-    LogLine("Response queue message purged: ID: %d\n", static_cast<int>(raw.request & 0xFF));
+    LogLine("Response queue message purged: ID: %d\n", static_cast<int>(RequestIdOf(raw.request)));
     ReleaseServiceBuffer(std::move(raw.buffer));
   }
 }
@@ -306,7 +307,7 @@ int RequestServiceBuffer(std::uint32_t id, ServiceBuffer* buffer) {
     LogLine("No service request received: %d\n", code);
     return code;
   }
-  if (answer.id != (id & 0xFF)) {
+  if (answer.id != RequestIdOf(id)) {
     // Not the answer to this question: the block goes back, the request has failed.
     if (!answer.buffer.empty()) ReleaseServiceBuffer(std::move(answer.buffer));
     return -1;

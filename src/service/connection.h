@@ -9,7 +9,7 @@
 
 #include "platform/queue.h"
 #include "platform/service_buffer.h"
-#include "service/roles.h"
+#include "protocol/roles.h"
 
 namespace quince {
 

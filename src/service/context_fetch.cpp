@@ -5,7 +5,8 @@
 
 #include "common/log_file.h"
 #include "platform/os2_codes.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/connection.h"
 #include "timetext/client_context.h"
 
@@ -15,7 +16,9 @@ bool StoreContextFromBuffer(const ServiceBuffer& buffer) {
   if (buffer.size() < RecordOffset(1)) return false;
   ClientContext first;
   std::memcpy(&first, buffer.data() + RecordOffset(0), sizeof first);
-  const bool withSecond = buffer.size() >= 1000 && buffer.U16(RecordOffset(1) + 2) == 204;
+  const bool withSecond =
+      buffer.size() >= RecordOffset(2) &&
+      buffer.U16(RecordOffset(1) + kSecondContextMarkOffset) == kSecondContextMark;
   if (withSecond) {
     ClientContext second;
     std::memcpy(&second, buffer.data() + RecordOffset(1), sizeof second);
@@ -28,7 +31,7 @@ bool StoreContextFromBuffer(const ServiceBuffer& buffer) {
 
 int FetchContext() {
   ServiceBuffer buffer;
-  int code = RequestServiceBuffer(18, &buffer);
+  int code = RequestServiceBuffer(kRequestContext, &buffer);
   if (code != os2::NO_ERROR) {
     LogLine("Context Request error: %d\n", code);
     return code;

@@ -7,7 +7,7 @@
 #include "common/selection.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
 #include "service/summary_list.h"
 #include "service/summary_state.h"
 #include "timetext/client_context.h"

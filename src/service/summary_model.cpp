@@ -7,7 +7,8 @@
 #include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/os2_codes.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/connection.h"
 #include "service/summary_list.h"
 #include "service/summary_state.h"
@@ -128,7 +129,7 @@ int SetSummaryDisplayModel(const NoteRecord& given, std::uint8_t kind) {
   state.model = model;
 
   ServiceBuffer buffer;
-  int code = RequestServiceBuffer(6, &buffer);
+  int code = RequestServiceBuffer(kRequestBuffer, &buffer);
   if (code != os2::NO_ERROR) {
     LogLine("Buffer Request error: %d\n", code);
     return code;
@@ -154,7 +155,7 @@ int SetSummaryDisplayModel(const NoteRecord& given, std::uint8_t kind) {
     state.handled = 0;
   }
   MarkSummaryPending();
-  code = ForwardToServer(27, std::move(buffer));
+  code = ForwardToServer(kRequestSummary, std::move(buffer));
   if (code != os2::NO_ERROR) {
     LogLine("Summary parameter forwarding error: %d/n", code);
     SummaryArrived();

@@ -6,7 +6,8 @@
 #include "common/log_file.h"
 #include "platform/clock.h"
 #include "platform/os2_codes.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/connection.h"
 #include "timetext/person_tag.h"
 
@@ -26,7 +27,9 @@ std::uint32_t ItemU32(const TypedItem& item, std::size_t offset) {
 }
 
 std::size_t NameCut(std::uint16_t type) {
-  return type == kItemGroup ? 32 : type == kItemPerson ? 20 : sizeof(TypedItem::text) - 1;
+  return type == kItemGroup    ? kGroupNameLength
+         : type == kItemPerson ? kPersonNameLength
+                               : sizeof(TypedItem::text) - 1;
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ std::size_t NameCut(std::uint16_t type) {
 TypedItem NewTypedItem(std::uint16_t type, std::uint32_t id, const std::string& name) {
   TypedItem item;
   std::memset(&item, 0, sizeof item);
-  item.format = 84;
+  item.format = kNewItemFormat;
   item.id = ClockNow();
   if (id != 0) item.id = id;
   item.type = type;
@@ -43,19 +46,19 @@ TypedItem NewTypedItem(std::uint16_t type, std::uint32_t id, const std::string& 
 }
 
 bool IsExtendedItem(const TypedItem& item) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&item);
-  return bytes[20] == 0xFF && bytes[21] == 0x00 && bytes[23] == 0xCB;
+  return IsExtendedItemRecord(reinterpret_cast<const std::uint8_t*>(&item));
 }
 
 std::size_t TypedItemLength(const TypedItem& item) {
-  if (IsExtendedItem(item)) return static_cast<std::size_t>(ItemU32(item, 40)) + 44;
-  return strnlen(item.text, sizeof item.text) + 21;
+  if (IsExtendedItem(item))
+    return static_cast<std::size_t>(ItemU32(item, kExtendedDataLength)) + kExtendedDataStart;
+  return strnlen(item.text, sizeof item.text) + kItemTextOffset + 1;
 }
 
 std::string TypedItemText(const TypedItem& item) {
   const char* base = reinterpret_cast<const char*>(&item);
-  std::size_t at = 20;
-  if (IsExtendedItem(item)) at = 20 + ItemU16(item, 24);
+  std::size_t at = kItemTextOffset;
+  if (IsExtendedItem(item)) at = kItemTextOffset + ItemU16(item, kExtendedNameOffset);
   if (at >= sizeof item) return {};
   return std::string(base + at, strnlen(base + at, sizeof item - at));
 }
@@ -63,7 +66,7 @@ std::string TypedItemText(const TypedItem& item) {
 int GetTypedItem(std::uint32_t requestId, int* found, TypedItem* item) {
   *found = 0;
   ServiceBuffer buffer;
-  int code = RequestServiceBuffer(6, &buffer);
+  int code = RequestServiceBuffer(kRequestBuffer, &buffer);
   if (code != os2::NO_ERROR) {
     LogLine("Buffer request error: %d\n", code);
     if (!buffer.empty()) ReleaseServiceBuffer(std::move(buffer));
@@ -103,15 +106,15 @@ int LookupTypedItem(std::uint16_t type, std::string* name, std::uint32_t* id,
   TypedItem item = NewTypedItem(type, *id, *name);
   item.id = *id;
   int found = 0;
-  if (GetTypedItem(36, &found, &item) != os2::NO_ERROR || found == 0) {
+  if (GetTypedItem(kRequestItemByName, &found, &item) != os2::NO_ERROR || found == 0) {
     *id = 0;
     return 0;
   }
   *id = item.id;
   *name = TypedItemText(item).substr(0, NameCut(type));
   const bool extended = IsExtendedItem(item);
-  if (options != nullptr) *options = extended ? ItemU16(item, 26) : 0;
-  if (flags2 != nullptr) *flags2 = extended ? ItemU16(item, 54) : 0;
+  if (options != nullptr) *options = extended ? ItemU16(item, kExtendedOptions) : 0;
+  if (flags2 != nullptr) *flags2 = extended ? ItemU16(item, kExtendedFlags2) : 0;
   return 0;
 }
 
@@ -119,7 +122,7 @@ std::string TypedItemName(std::uint16_t type, std::uint32_t id) {
   TypedItem item = NewTypedItem(0, id, "");
   item.id = id;
   int found = 0;
-  if (GetTypedItem(35, &found, &item) != os2::NO_ERROR || found == 0) return {};
+  if (GetTypedItem(kRequestItemById, &found, &item) != os2::NO_ERROR || found == 0) return {};
   if (type != 0 && item.type != type) return {};
   return TypedItemText(item);
 }

@@ -6,31 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/endian.h"
+#include "protocol/typed_item_record.h"
 
 namespace quince {
-
-inline constexpr std::uint16_t kItemGroup = 4;
-inline constexpr std::uint16_t kItemPerson = 5;
-
-#pragma pack(push, 1)
-struct TypedItem {
-  std::uint16_t format;     // 84 for a new item
-  std::uint16_t reserved2;
-  std::uint32_t id;
-  std::uint16_t reserved8;
-  std::uint16_t type;       // 4 group, 5 person
-  std::uint32_t reserved12;
-  std::uint32_t reserved16;
-  char text[460];           // the name; or, extended, a header with the name further on
-};
-#pragma pack(pop)
-
-static_assert(sizeof(TypedItem) == 480);
-static_assert(offsetof(TypedItem, format) == 0);
-static_assert(offsetof(TypedItem, id) == 4);
-static_assert(offsetof(TypedItem, type) == 10);
-static_assert(offsetof(TypedItem, text) == 20);
 
 // A new item of type (id: now, as the service expects) with the name cut to fit.
 TypedItem NewTypedItem(std::uint16_t type, std::uint32_t id, const std::string& name);

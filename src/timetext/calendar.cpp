@@ -2,42 +2,19 @@
 //
 // Layout: local-time helpers; starts and lengths of units; stepping; unit choice.
 //
-// Times are converted back from broken-down fields with mktime. When a field set is given
-// the daylight flag of the time it came from, mktime would read a wall-clock time on the
-// other side of a daylight-saving change an hour off (the start of March, asked from a
-// date in April, would land on the last evening of February). MakeLocalTime keeps the
-// flag only where that wall-clock time really has it, which settles the one ambiguous
-// autumn hour in favour of the time we started from.
+// Times are converted back from broken-down fields with LocalTimeOf. A field set keeps
+// the daylight flag of the time it came from, which settles the one ambiguous autumn hour
+// in favour of the time we started from; every other wall-clock time is read on the side
+// of the change it lies on (the start of March, asked from a date in April, is not an hour
+// off on the last evening of February).
 #include "timetext/calendar.h"
 
 #include <cstdint>
 
+#include "platform/local_time.h"
+
 namespace quince {
 namespace {
-
-bool SameWallClock(const std::tm& a, const std::tm& b) {
-  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
-         a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
-}
-
-std::int64_t MakeLocalTime(const std::tm& given, int preferredDst) {
-  // Carry fields out of range (a day of month below 1) into their neighbours first, so the
-  // result can be compared field by field with what the runtime made of it.
-  std::tm wanted = given;
-  timegm(&wanted);
-  std::tm fields = wanted;
-  fields.tm_isdst = preferredDst;
-  std::time_t t = std::mktime(&fields);
-  if (t != -1 && SameWallClock(fields, wanted)) return t;
-  fields = wanted;
-  fields.tm_isdst = preferredDst > 0 ? 0 : 1;
-  std::time_t other = std::mktime(&fields);
-  if (other != -1 && SameWallClock(fields, wanted)) return other;
-  // A wall-clock time inside the spring gap: let the runtime decide.
-  fields = wanted;
-  fields.tm_isdst = -1;
-  return std::mktime(&fields);
-}
 
 bool InDaylight(TimeValue t) { return IsDaylightTime(t) != 0; }
 
@@ -90,7 +67,6 @@ TimeValue StartOfUnit(TimeUnit unit, TimeValue t) {
   std::tm fields;
   BreakDownTime(t, &fields);
   const int weekday = fields.tm_wday;
-  const int dst = fields.tm_isdst;
   switch (unit) {
     case kUnitYear:
     case kUnitYearNoStart:
@@ -117,7 +93,7 @@ TimeValue StartOfUnit(TimeUnit unit, TimeValue t) {
   // (mktime carries a day of month below 1 into the month before). Day steps never go
   // below EarliestTime, and neither does the start of the window's first week.
   if (unit == kUnitWeek) fields.tm_mday -= weekday;
-  std::int64_t start = MakeLocalTime(fields, dst);
+  std::int64_t start = LocalTimeOf(fields, DaylightRule::kGapForwardRepeatAsGiven);
   if (unit == kUnitWeek && start < EarliestTime) start = EarliestTime;
   return static_cast<TimeValue>(start);
 }

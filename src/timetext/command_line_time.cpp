@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/local_time.h"
 #include "timetext/calendar.h"
 #include "timetext/date_parser.h"
 
@@ -48,15 +49,6 @@ int Number(const char* digits, int count) {
   return value;
 }
 
-bool IsGregorianLeapYear(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysOfMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsGregorianLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 using LocalFields = std::tuple<int, int, int, int, int, int>;
 
 LocalFields FieldsOf(TimeValue t) {
@@ -83,7 +75,7 @@ const char* FieldOutOfRange(const char* text, bool dateOnly, bool withSeconds) {
   const int year = Number(text, 4), month = Number(text + 5, 2);
   if (month < 1 || month > 12) return text + 5;
   const int day = Number(text + 8, 2);
-  if (day < 1 || day > DaysOfMonth(year, month)) return text + 8;
+  if (day < 1 || day > DaysInMonth(year, month)) return text + 8;
   if (dateOnly) return nullptr;
   if (Number(text + 11, 2) > 23) return text + 11;
   if (Number(text + 14, 2) > 59) return text + 14;

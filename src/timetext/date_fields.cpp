@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/local_time.h"
 #include "timetext/calendar.h"
 #include "timetext/date_parse_work.h"
 
@@ -120,12 +121,11 @@ void MergePartial(DateRecord* side, const PartialDate& partial) {
   if (in[kFieldOpen] != kUnset) Take(side, kFieldOpen, in[kFieldOpen], tokens);
 }
 
-int DaysInMonth(int month, int year) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+int DaysInRecordMonth(int year, int month) {
   if (month < 1 || month > 12) return 31;
   // While the year is still open February may have its 29th.
-  if (month == 2 && (year == kUnset || year % 4 == 0)) return 29;
-  return kDays[month - 1];
+  if (month == 2 && year == kUnset) return 29;
+  return DaysInMonth(year, month);
 }
 
 void StepDateField(DateRecord* record, int field, int delta) {
@@ -149,12 +149,12 @@ void StepDateField(DateRecord* record, int field, int delta) {
       f[kFieldDay] += delta;
       // Without a month the day stays as it is; the month completed later absorbs it.
       if (f[kFieldMonth] == kUnset) break;
-      if (f[kFieldDay] > DaysInMonth(f[kFieldMonth], f[kFieldYear])) {
+      if (f[kFieldDay] > DaysInRecordMonth(f[kFieldYear], f[kFieldMonth])) {
         f[kFieldDay] = 1;
         StepDateField(record, kFieldMonth, 1);
       } else if (f[kFieldDay] < 1) {
         StepDateField(record, kFieldMonth, -1);
-        f[kFieldDay] = DaysInMonth(f[kFieldMonth], f[kFieldYear]);
+        f[kFieldDay] = DaysInRecordMonth(f[kFieldYear], f[kFieldMonth]);
       }
       break;
     default:
@@ -166,7 +166,7 @@ bool HoldsDay(const DateRecord& record) {
   const int* f = record.field;
   if (f[kFieldDay] == kUnset || f[kFieldMonth] == kUnset) return true;
   if (f[kFieldMonth] == 2 && f[kFieldDay] == kLastDayOfFebruary) return true;
-  return f[kFieldDay] >= 1 && f[kFieldDay] <= DaysInMonth(f[kFieldMonth], f[kFieldYear]);
+  return f[kFieldDay] >= 1 && f[kFieldDay] <= DaysInRecordMonth(f[kFieldYear], f[kFieldMonth]);
 }
 
 void StepToHeldDay(DateRecord* record, int field, int delta) {
@@ -228,22 +228,11 @@ TimeValue MakeLocal(int year, int month, int day, int hour, int minute, int seco
   wanted.tm_hour = hour;
   wanted.tm_min = minute;
   wanted.tm_sec = second;
-  auto shows = [&](const std::tm& fields) {
-    return fields.tm_mday == day && fields.tm_hour == hour && fields.tm_min == minute;
-  };
-  // Standard time first: in the repeated autumn hour that is the reading we take, and in
-  // the skipped spring hour it gives the time the standard clock would show.
-  std::tm standard = wanted;
-  standard.tm_isdst = 0;
-  std::time_t t = std::mktime(&standard);
-  if (t != -1 && !shows(standard)) {
-    std::tm daylight = wanted;
-    daylight.tm_isdst = 1;
-    const std::time_t other = std::mktime(&daylight);
-    if (other != -1 && shows(daylight)) t = other;
-  }
+  // In the repeated autumn hour the standard-time reading is the one we take; the skipped
+  // spring hour gives the time the standard clock would show.
+  const std::int64_t t = LocalTimeOf(wanted, DaylightRule::kGapForwardRepeatStandard);
   if (t < 0) return 0;
-  if (t > static_cast<std::time_t>(UINT32_MAX)) return UINT32_MAX;
+  if (t > static_cast<std::int64_t>(UINT32_MAX)) return UINT32_MAX;
   return static_cast<TimeValue>(t);
 }
 

@@ -149,7 +149,9 @@ void MergePartial(DateRecord* side, const PartialDate& partial);
 // Moves year, month or day of a record by one (delta +1 or -1), carrying into coarser
 // fields through the parse's days-per-month table.
 void StepDateField(DateRecord* record, int field, int delta);
-int DaysInMonth(int month, int year);
+// The days of a record's month (31 for a number that is no month); February has 29 while
+// the year is still open.
+int DaysInRecordMonth(int year, int month);
 // Whether a record's day is one its month has (true while either is open).
 bool HoldsDay(const DateRecord& record);
 // Steps year or month by delta while the record's day is not one its month has: February

@@ -272,7 +272,7 @@ void SetMidnight(DateRecord* record, bool endOfUnit) {
 
 int LastDayOfMonth(int month) {
   // February's last day depends on a year that may still be open.
-  return month == 2 ? kLastDayOfFebruary : DaysInMonth(month, 2001);
+  return month == 2 ? kLastDayOfFebruary : DaysInRecordMonth(2001, month);
 }
 
 void FillSide(const ParseSettings& settings, DateRecord* record, bool isStart) {

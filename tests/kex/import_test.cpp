@@ -182,5 +182,32 @@ TEST_F(Import, ExpandedRulesStartAtTheirOwnStart) {
   EXPECT_GT(notes_.back().startTime, Local(2028, 12, 15));
 }
 
+// A floating time in the autumn's repeated hour is its first pass, as calendars read it,
+// and a time in the spring's gap an hour on, whatever the file held before it.
+TEST_F(Import, FloatingTimesAcrossTheChangesDoNotDependOnTheEventsBefore) {
+  struct Case {
+    const char* before;  // the start of an event earlier in the file
+    const char* start;
+    TimeValue time;
+  } cases[] = {
+      {"20260715T120000", "20261101T013000", Utc(2026, 11, 1, 8, 30)},  // 01:30 PDT
+      {"20261215T120000", "20261101T013000", Utc(2026, 11, 1, 8, 30)},
+      {"20261215T120000", "20261101T010000", Utc(2026, 11, 1, 8, 0)},
+      {"20260715T120000", "20260308T023000", Utc(2026, 3, 8, 10, 30)},  // 03:30 PDT
+      {"20261215T120000", "20260308T023000", Utc(2026, 3, 8, 10, 30)},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    ASSERT_TRUE(Read(Calendar(std::string("BEGIN:VEVENT\r\nDTSTART:") + c.before +
+                              "\r\nSUMMARY:Before\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:" +
+                              c.start + "\r\nSUMMARY:Night\r\nEND:VEVENT\r\n"),
+                     FileKind::kCalendar))
+        << "row " << row;
+    ASSERT_EQ(notes_.size(), 2u) << "row " << row;
+    EXPECT_EQ(Value(notes_[1].startTime), c.time) << "row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace quince::kex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/time_zone.h"
@@ -54,6 +55,34 @@ TEST_F(Repetition, WeeklyKeepsTheWallClockAcrossDaylightSaving) {
   AppendOccurrences(note, At("2026-11-01T00:00:00"), At("2026-11-07T23:59:59"), 10, &out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].endTime - out[0].startTime, 3600u);
+}
+
+// An occurrence in the autumn's repeated hour is its first pass, in daylight time like the
+// occurrences before it, whatever the runtime converted last.
+TEST_F(Repetition, AnOccurrenceInTheRepeatedHourIsItsFirstPass) {
+  using quince::testing::Utc;
+  struct Case {
+    std::uint16_t every;
+    std::uint16_t pattern;
+  } cases[] = {{6 | (1 << 8), 0}, {0, 0x007F}, {0, 0x0001}};  // daily, every day, Sundays
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    NoteRecord note = Repeating("2026-10-31T01:00:00", "2026-10-31T01:30:00", c.every, c.pattern);
+    const TimeValue first = At("2026-11-01T00:00:00");
+    const TimeValue last = At("2026-11-01T00:59:59") + 3600;  // to the end of the first pass
+    // The runtime's last conversion was of a winter time.
+    std::tm winter{};
+    winter.tm_year = 126;
+    winter.tm_mday = 15;
+    winter.tm_isdst = -1;
+    std::mktime(&winter);
+    std::vector<NoteRecord> out;
+    AppendOccurrences(note, first, last, 10, &out);
+    ASSERT_EQ(out.size(), 1u) << "row " << row;
+    EXPECT_EQ(quince::testing::Value(out[0].startTime), Utc(2026, 11, 1, 8)) << "row " << row;
+    EXPECT_EQ(quince::testing::Value(out[0].endTime), Utc(2026, 11, 1, 8, 30)) << "row " << row;
+  }
 }
 
 TEST_F(Repetition, EveryTwoDaysUntilAndTheLimit) {

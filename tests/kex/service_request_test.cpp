@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
-#include "kex/kex_wire.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 
 namespace quince::kex {
 namespace {
@@ -20,16 +24,18 @@ TEST(ServiceRequest, KindsRolesAndReturnedBuffers) {
     std::uint8_t role;
     bool returned;
   } cases[] = {
-      {55, 0, ServiceRequestKind::kHello, kRoleClient, false},
-      {0x1200 | 57, 0, ServiceRequestKind::kHello, 10, false},  // only the low byte counts
-      {69, 0, ServiceRequestKind::kGoodbye, 0, false},
-      {4, 0, ServiceRequestKind::kEnd, 0, false},
-      {6, 0, ServiceRequestKind::kBuffer, 0, false},
-      {10, 0, ServiceRequestKind::kRelease, 0, true},
-      {18, 0, ServiceRequestKind::kContext, 0, false},
-      {18, 1000, ServiceRequestKind::kContext, 0, true},
-      {27, 3, ServiceRequestKind::kSummary, 0, true},
-      {35, 0, ServiceRequestKind::kItemById, 0, false},
+      {kHelloClient, 0, ServiceRequestKind::kHello, kRoleClient, false},
+      // Only the low byte counts.
+      {0x1200 | kHelloPrint, 0, ServiceRequestKind::kHello, kRolePrint, false},
+      {kHelloAgent, 0, ServiceRequestKind::kHello, kRoleAgent, false},
+      {kGoodbyeAgent, 0, ServiceRequestKind::kGoodbye, 0, false},
+      {kRequestEnd, 0, ServiceRequestKind::kEnd, 0, false},
+      {kRequestBuffer, 0, ServiceRequestKind::kBuffer, 0, false},
+      {kRequestRelease, 0, ServiceRequestKind::kRelease, 0, true},
+      {kRequestContext, 0, ServiceRequestKind::kContext, 0, false},
+      {kRequestContext, 1000, ServiceRequestKind::kContext, 0, true},
+      {kRequestSummary, 3, ServiceRequestKind::kSummary, 0, true},
+      {kRequestItemById, 0, ServiceRequestKind::kItemById, 0, false},
       {200, 0, ServiceRequestKind::kInvalid, 0, false},
       {200, 12, ServiceRequestKind::kInvalid, 0, true},
   };
@@ -52,15 +58,15 @@ TEST(ServiceRequest, TemplatesAndItemsOnlyFromWholeRecords) {
   EXPECT_EQ(summary.sequence, 7u);
   EXPECT_FALSE(summary.templ.has_value());
   ServiceBuffer whole = BufferOf(kBufferHeaderSize + kRecordSize);
-  whole.SetU32(kBufferHeaderSize + 16, 1797444000);  // the template's start
+  whole.SetU32(RecordOffset(0) + offsetof(NoteRecord, startTime), 1797444000);
   summary = DecodeServiceRequest(kRequestSummary, whole);
   ASSERT_TRUE(summary.templ.has_value());
   EXPECT_EQ(summary.templ->startTime, 1797444000u);
 
   ServiceBuffer byName = BufferOf(kBufferHeaderSize + kRecordSize);
-  byName.SetU32(kBufferHeaderSize + 4, 3);
-  byName.SetU16(kBufferHeaderSize + 10, kItemPerson);
-  std::memcpy(byName.data() + kBufferHeaderSize + 20, "Ann", 4);
+  byName.SetU32(RecordOffset(0) + kItemIdOffset, 3);
+  byName.SetU16(RecordOffset(0) + kItemTypeOffset, kItemPerson);
+  std::memcpy(byName.data() + RecordOffset(0) + kItemTextOffset, "Ann", 4);
   const ServiceRequest item = DecodeServiceRequest(kRequestItemByName, byName);
   EXPECT_TRUE(item.wholeItem);
   EXPECT_EQ(item.itemId, 3u);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "kex/note_store.h"
+#include "protocol/roles.h"
 #include "service/background.h"
 #include "service/connection.h"
 #include "service/context_fetch.h"
@@ -66,11 +67,11 @@ TEST(ClientAndService, SummariesOfEachKindAndAPushedContext) {
   }
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
-  ASSERT_EQ(OpenServiceConnection(5), 0);
+  ASSERT_EQ(OpenServiceConnection(kRoleClient), 0);
   ASSERT_EQ(FetchContext(), 0);
   EXPECT_EQ(testing::Value(CurrentContext().userId), 1u);
   EXPECT_EQ(testing::Value(CurrentContext().timeFormat), 0x0016);
-  ASSERT_EQ(StartBackground(5), 0);
+  ASSERT_EQ(StartBackground(kRoleClient), 0);
 
   // The day of the dentist (next monday from Wed Dec 16 2026 is Dec 21).
   ASSERT_EQ(Ask(Template(LocalTime("2026-12-21T09:00:00"), kUnitDay), 2), 1u);

@@ -12,7 +12,8 @@
 #include "pages/view_request.h"
 #include "platform/os2_codes.h"
 #include "service/background.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/connection.h"
 #include "service/typed_item.h"
 #include "timetext/client_context.h"
@@ -26,8 +27,8 @@ void PageTest::SetUp() {
   ResetHtmlWriter();
   SetIconDirectory(".\\GRAPHICS");
   service_ = std::make_unique<ScriptedService>([this](ScriptedService& s, ServiceMessage& m) {
-    if (m.id == 6) s.Answer(m.pid, 6, MakeBuffer(kMaxServiceBuffer));
-    if (m.id == 36) {
+    if (m.id == kRequestBuffer) s.Answer(m.pid, kRequestBuffer, MakeBuffer(kMaxServiceBuffer));
+    if (m.id == kRequestItemByName) {
       TypedItem item;
       std::memcpy(&item, m.buffer.data() + RecordOffset(0), sizeof item);
       std::uint32_t found = 0;
@@ -40,10 +41,10 @@ void PageTest::SetUp() {
       std::snprintf(item.text, sizeof item.text, "Group %u", found);
       std::memcpy(m.buffer.data() + RecordOffset(0), &item, sizeof item);
       m.buffer.SetU16(kBufferRecordCount, found != 0 ? 1 : 0);
-      s.Answer(m.pid, 36, std::move(m.buffer));
+      s.Answer(m.pid, kRequestItemByName, std::move(m.buffer));
       return;
     }
-    if (m.id != 27) return;
+    if (m.id != kRequestSummary) return;
     std::vector<NoteRecord> notes;
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -58,7 +59,7 @@ void PageTest::SetUp() {
     chunk.SetU32(kBufferSequence, m.buffer.U32(kBufferSequence));
     for (std::size_t i = 0; i < notes.size(); ++i)
       std::memcpy(chunk.data() + RecordOffset(i), &notes[i], sizeof notes[i]);
-    if (s.Deliver(m.pid, 30, std::move(chunk)) != os2::NO_ERROR) return;
+    if (s.Deliver(m.pid, kMessageSummaryFirst, std::move(chunk)) != os2::NO_ERROR) return;
     // The client's background thread would take it from here.
     ServiceMessage delivery;
     if (ReadRequestQueue(&delivery) == os2::NO_ERROR) DispatchRequest(&delivery);

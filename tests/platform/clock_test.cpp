@@ -24,6 +24,31 @@ TEST(Clock, ReadsItsSettings) {
     EXPECT_FALSE(ParseClockSetting(bad)) << bad;
 }
 
+// A setting in the autumn's repeated hour is read in standard time, one in the spring's gap
+// an hour on, whatever the runtime converted last.
+TEST(Clock, SettingsAcrossTheChanges) {
+  struct Case {
+    const char* setting;
+    std::uint32_t time;
+  } cases[] = {
+      {"2026-11-01T01:30:00", 1793525400u},  // 01:30 PST, 09:30 UTC
+      {"2026-11-01T01:00:00", 1793523600u},  // 01:00 PST
+      {"2026-11-01T00:59:59", 1793519999u},  // 00:59:59 PDT
+      {"2026-03-08T02:30:00", 1772965800u},  // 03:30 PDT, 10:30 UTC
+  };
+  for (const Case& c : cases) {
+    for (int month : {6, 11}) {
+      std::tm before{};  // the runtime's last conversion: of a summer or of a winter time
+      before.tm_year = 126;
+      before.tm_mon = month;
+      before.tm_mday = 15;
+      before.tm_isdst = -1;
+      std::mktime(&before);
+      EXPECT_EQ(ParseClockSetting(c.setting), c.time) << c.setting << " after month " << month;
+    }
+  }
+}
+
 TEST(Clock, PinnedByQuinceNow) {
   {
     ScopedEnv now("QUINCE_NOW", "2026-12-16T10:00:00");

@@ -14,6 +14,10 @@
 #include "common/id_list.h"
 #include "kex/note_store.h"
 #include "platform/os2_codes.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 #include "service_harness.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
@@ -27,6 +31,9 @@ using testing::RawClient;
 using testing::Received;
 using testing::ServiceProcess;
 using testing::ServiceWorld;
+
+// Where the person list of message 95 starts in its buffer.
+constexpr std::size_t kPersonListAt = RecordOffset(0) + kIdListRecordOffset;
 
 std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
   args.insert(args.begin(), "add");
@@ -60,52 +67,54 @@ TEST(KexService, HelloBuffersContextAndTypedItems) {
   ASSERT_TRUE(service.Ready());
   RawClient client;
 
-  // Hello of role 5: the person list arrives as message 95.
-  ASSERT_EQ(client.Send(55), 0);
+  // Hello of a client: the person list arrives.
+  ASSERT_EQ(client.Send(kHelloClient), 0);
   Received persons = client.ReadRequest();
   ASSERT_EQ(persons.code, 0);
-  EXPECT_EQ(persons.id, 95u);
+  EXPECT_EQ(persons.id, kMessageIdList);
   IdList list;
-  ASSERT_EQ(IdListFromBlock(persons.buffer.data() + 84, persons.buffer.size() - 84, &list), 0);
+  ASSERT_EQ(IdListFromBlock(persons.buffer.data() + kPersonListAt,
+                            persons.buffer.size() - kPersonListAt, &list),
+            0);
   EXPECT_EQ(list.kind(), kIdListNamed);
   ASSERT_EQ(list.count(), 1);
   EXPECT_EQ(list.IdAt(0), 1u);
 
   quince::ServiceBuffer buffer = client.GetBuffer();
   EXPECT_GE(buffer.size(), 1000u);
-  client.Send(10, std::move(buffer));
+  client.Send(kRequestRelease, std::move(buffer));
 
   // The context: one record of 520 bytes, the user of kexbuild.
-  client.Send(18);
+  client.Send(kRequestContext);
   Received context = client.ReadResponse();
-  ASSERT_EQ(context.id, 18u);
+  ASSERT_EQ(context.id, kRequestContext);
   EXPECT_EQ(context.buffer.size(), 520u);
   ClientContext record;
-  std::memcpy(&record, context.buffer.data() + 40, sizeof record);
+  std::memcpy(&record, context.buffer.data() + RecordOffset(0), sizeof record);
   EXPECT_EQ(testing::Value(record.userId), 1u);
   EXPECT_EQ(testing::Value(record.timeFormat), 0x0016);
   EXPECT_EQ(testing::Value(record.listTimeFormat), 0x0004);
-  client.Send(10, std::move(context.buffer));
+  client.Send(kRequestRelease, std::move(context.buffer));
 
-  std::uint8_t item[480];
-  EXPECT_EQ(client.TypedItem(35, 0, 1, "", item), 1);
-  EXPECT_EQ(item[10], 5);
-  EXPECT_EQ(client.TypedItem(35, 0, 12345, "", item), 0);
+  std::uint8_t item[kRecordSize];
+  EXPECT_EQ(client.TypedItem(kRequestItemById, 0, 1, "", item), 1);
+  EXPECT_EQ(item[kItemTypeOffset], kItemPerson);
+  EXPECT_EQ(client.TypedItem(kRequestItemById, 0, 12345, "", item), 0);
 
   // The walk of the groups: each lookup gives the next id, then nothing.
   std::vector<std::string> names;
   std::uint32_t next = 0;
   for (int i = 0; i < 5; ++i) {
-    if (client.TypedItem(36, 4, next, "", item) == 0) break;
-    names.emplace_back(reinterpret_cast<const char*>(item + 20));
+    if (client.TypedItem(kRequestItemByName, kItemGroup, next, "", item) == 0) break;
+    names.emplace_back(reinterpret_cast<const char*>(item + kItemTextOffset));
     std::uint32_t id;
-    std::memcpy(&id, item + 4, 4);
+    std::memcpy(&id, item + kItemIdOffset, sizeof id);
     next = id + 1;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Work", "Home"}));
-  EXPECT_EQ(client.TypedItem(36, 4, 0, "home", item), 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(item + 20), "Home");
-  EXPECT_EQ(client.TypedItem(36, 4, 0, "Nowhere", item), 0);
+  EXPECT_EQ(client.TypedItem(kRequestItemByName, kItemGroup, 0, "home", item), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(item + kItemTextOffset), "Home");
+  EXPECT_EQ(client.TypedItem(kRequestItemByName, kItemGroup, 0, "Nowhere", item), 0);
 }
 
 TEST(KexService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
@@ -273,23 +282,25 @@ TEST(KexService, ChangesOfTheDatabaseArePushed) {
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   RawClient client;
-  client.Send(55);
-  ASSERT_EQ(client.ReadRequest().id, 95u);
+  client.Send(kHelloClient);
+  ASSERT_EQ(client.ReadRequest().id, kMessageIdList);
 
   ASSERT_EQ(world.Kexnote({"context", "timeFormat", "0x0036"}).status, 0);
   Received changed = client.ReadRequest(std::chrono::seconds(6));
   ASSERT_EQ(changed.code, 0);
-  EXPECT_EQ(changed.id, 19u);
+  EXPECT_EQ(changed.id, kMessageContextChanged);
   ClientContext record;
-  std::memcpy(&record, changed.buffer.data() + 40, sizeof record);
+  std::memcpy(&record, changed.buffer.data() + RecordOffset(0), sizeof record);
   EXPECT_EQ(testing::Value(record.timeFormat), 0x0036);
 
   ASSERT_EQ(world.Kexnote({"person", "add", "Bert"}).status, 0);
   Received persons = client.ReadRequest(std::chrono::seconds(6));
   ASSERT_EQ(persons.code, 0);
-  EXPECT_EQ(persons.id, 95u);
+  EXPECT_EQ(persons.id, kMessageIdList);
   IdList list;
-  ASSERT_EQ(IdListFromBlock(persons.buffer.data() + 84, persons.buffer.size() - 84, &list), 0);
+  ASSERT_EQ(IdListFromBlock(persons.buffer.data() + kPersonListAt,
+                            persons.buffer.size() - kPersonListAt, &list),
+            0);
   EXPECT_EQ(list.count(), 2);
 }
 
@@ -298,15 +309,15 @@ TEST(KexService, Request4SendsTheShutdownNoticeAndEnds) {
   ServiceProcess service;
   ASSERT_TRUE(service.Ready());
   RawClient client;
-  client.Send(55);
-  ASSERT_EQ(client.ReadRequest().id, 95u);
-  client.Send(4);
+  client.Send(kHelloClient);
+  ASSERT_EQ(client.ReadRequest().id, kMessageIdList);
+  client.Send(kRequestEnd);
   Received notice = client.ReadRequest();
   EXPECT_EQ(notice.code, 0);
-  EXPECT_EQ(notice.id, 110u);
+  EXPECT_EQ(notice.id, kMessageShutdown);
   EXPECT_EQ(service.Wait(std::chrono::seconds(5)), 0);
   os2::Queue probe;
-  EXPECT_EQ(os2::DosOpenQueue(&probe, "\\QUEUES\\VOVEVARE"), os2::ERROR_QUE_NAME_NOT_EXIST);
+  EXPECT_EQ(os2::DosOpenQueue(&probe, kServiceQueue), os2::ERROR_QUE_NAME_NOT_EXIST);
 }
 
 TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
@@ -320,12 +331,9 @@ TEST(KexService, AClientKilledMidDeliveryIsForgotten) {
   if (child == 0) {
     // Ask for the month, take the first chunk and die without reading the rest.
     RawClient dying;
-    dying.Send(55);
-    quince::ServiceBuffer buffer = dying.GetBuffer();
-    NoteRecord templ =
-        DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
-    std::memcpy(buffer.data() + 40, &templ, sizeof templ);
-    dying.Send(27, std::move(buffer));
+    dying.Send(kHelloClient);
+    dying.AskSummary(
+        DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59")));
     dying.ReadRequest();
     _exit(0);
   }
@@ -352,15 +360,12 @@ TEST(KexService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     RawClient stuck;
-    stuck.Send(55);
+    stuck.Send(kHelloClient);
     close(ready[0]);
     for (int i = 0; i < 22; ++i) {
-      quince::ServiceBuffer buffer = stuck.GetBuffer();
-      if (buffer.size() < 40 + sizeof(NoteRecord)) _exit(3);
-      NoteRecord templ =
+      const NoteRecord templ =
           DatedTemplate(LocalTime("2026-12-01T00:00:00"), LocalTime("2026-12-31T23:59:59"));
-      std::memcpy(buffer.data() + 40, &templ, sizeof templ);
-      stuck.Send(27, std::move(buffer));
+      if (stuck.AskSummary(templ) == 0) _exit(3);
     }
     const char go = 1;
     if (write(ready[1], &go, 1) != 1) _exit(1);
@@ -392,24 +397,24 @@ TEST(KexService, MalformedRequestsAreAnsweredAsNothingFound) {
   RawClient client;
 
   // A summary request without a template, and with a short one.
-  client.Send(27);
+  client.Send(kRequestSummary);
   Received empty = client.ReadRequest();
-  EXPECT_EQ(empty.id, 30u);
-  EXPECT_EQ(empty.buffer.U16(38), 0);
-  EXPECT_EQ(empty.buffer.U16(26), 0);
+  EXPECT_EQ(empty.id, kMessageSummaryFirst);
+  EXPECT_EQ(empty.buffer.U16(kBufferRecordCount), 0);
+  EXPECT_EQ(empty.buffer.U16(kBufferChunk), 0);
   quince::ServiceBuffer shortBuffer(100);
-  shortBuffer.SetU32(30, 99);
-  client.Send(27, std::move(shortBuffer));
+  shortBuffer.SetU32(kBufferSequence, 99);
+  client.Send(kRequestSummary, std::move(shortBuffer));
   Received shortAnswer = client.ReadRequest();
-  EXPECT_EQ(shortAnswer.id, 30u);
-  EXPECT_EQ(shortAnswer.buffer.U32(30), 99u);
-  EXPECT_EQ(shortAnswer.buffer.U16(38), 0);
+  EXPECT_EQ(shortAnswer.id, kMessageSummaryFirst);
+  EXPECT_EQ(shortAnswer.buffer.U32(kBufferSequence), 99u);
+  EXPECT_EQ(shortAnswer.buffer.U16(kBufferRecordCount), 0);
 
   // Typed items without an item.
-  client.Send(35);
+  client.Send(kRequestItemById);
   Received item = client.ReadResponse();
-  EXPECT_EQ(item.id, 35u);
-  EXPECT_EQ(item.buffer.U16(38), 0);
+  EXPECT_EQ(item.id, kRequestItemById);
+  EXPECT_EQ(item.buffer.U16(kBufferRecordCount), 0);
 
   // Unknown ids, with and without data: no answer, nothing breaks.
   client.Send(200);
@@ -445,7 +450,7 @@ TEST(KexService, ASecondCopySaysSoAndSigtermEndsCleanly) {
   service.Signal(SIGTERM);
   EXPECT_EQ(service.Wait(std::chrono::seconds(5)), 0);
   os2::Queue probe;
-  EXPECT_EQ(os2::DosOpenQueue(&probe, "\\QUEUES\\VOVEVARE"), os2::ERROR_QUE_NAME_NOT_EXIST);
+  EXPECT_EQ(os2::DosOpenQueue(&probe, kServiceQueue), os2::ERROR_QUE_NAME_NOT_EXIST);
 }
 
 TEST(KexService, TheNetworkEditionOwnsItsOwnQueue) {
@@ -453,8 +458,8 @@ TEST(KexService, TheNetworkEditionOwnsItsOwnQueue) {
   ServiceProcess service({"-net"});
   ASSERT_TRUE(service.Ready(true));
   RawClient client(true);
-  client.Send(18);
-  EXPECT_EQ(client.ReadResponse().id, 18u);
+  client.Send(kRequestContext);
+  EXPECT_EQ(client.ReadResponse().id, kRequestContext);
 }
 
 TEST(KexService, AForeignOrNewerDatabaseIsRefused) {

@@ -13,6 +13,10 @@
 
 #include "platform/clock.h"
 #include "platform/os2_codes.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 
 extern char** environ;
 
@@ -59,8 +63,7 @@ bool ServiceProcess::Ready(bool network) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < until) {
     os2::Queue probe;
-    if (os2::DosOpenQueue(&probe, network ? "\\QUEUES\\VOVEVARE\\NET" : "\\QUEUES\\VOVEVARE") ==
-        os2::NO_ERROR)
+    if (os2::DosOpenQueue(&probe, ServiceQueueName(network)) == os2::NO_ERROR)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -88,17 +91,16 @@ void ServiceProcess::Signal(int signal) const {
 
 RawClient::RawClient(bool network) {
   const int pid = static_cast<int>(getpid());
-  EXPECT_EQ(os2::DosCreateQueue(&request_, "\\QUEUES\\A" + std::to_string(pid)), 0);
-  EXPECT_EQ(os2::DosCreateQueue(&response_, "\\QUEUES\\B" + std::to_string(pid)), 0);
-  EXPECT_EQ(os2::DosOpenQueue(&server_, network ? "\\QUEUES\\VOVEVARE\\NET" : "\\QUEUES\\VOVEVARE"),
-            0);
+  EXPECT_EQ(os2::DosCreateQueue(&request_, ClientRequestQueueName(pid)), 0);
+  EXPECT_EQ(os2::DosCreateQueue(&response_, ClientResponseQueueName(pid)), 0);
+  EXPECT_EQ(os2::DosOpenQueue(&server_, ServiceQueueName(network)), 0);
 }
 
 int RawClient::Send(std::uint8_t id, quince::ServiceBuffer buffer) {
-  const std::uint32_t priority = buffer.empty() ? 15 : 0;
+  const std::uint32_t priority = buffer.empty() ? kPriorityNotice : kPriorityData;
   if (!buffer.empty()) {
-    buffer.SetU16(18, static_cast<std::uint16_t>(getpid()));
-    buffer.SetU16(20, 5);
+    buffer.SetU16(kBufferSenderPid, static_cast<std::uint16_t>(getpid()));
+    buffer.SetU16(kBufferSenderRole, kRoleClient);
   }
   return os2::DosWriteQueue(server_, id, std::move(buffer), priority);
 }
@@ -110,7 +112,7 @@ Received ReadFrom(os2::Queue& queue, std::chrono::milliseconds wait) {
   os2::QueueMessage message;
   received.code = os2::DosReadQueue(queue, &message, wait);
   if (received.code == 0) {
-    received.id = message.request & 0xFF;
+    received.id = RequestIdOf(message.request);
     received.buffer = std::move(message.buffer);
   }
   return received;
@@ -124,35 +126,40 @@ Received RawClient::ReadResponse(std::chrono::milliseconds wait) {
 Received RawClient::ReadRequest(std::chrono::milliseconds wait) { return ReadFrom(request_, wait); }
 
 quince::ServiceBuffer RawClient::GetBuffer() {
-  Send(6);
+  Send(kRequestBuffer);
   Received answer = ReadResponse();
   EXPECT_EQ(answer.code, 0);
-  EXPECT_EQ(answer.id, 6u);
+  EXPECT_EQ(answer.id, kRequestBuffer);
   return std::move(answer.buffer);
+}
+
+std::size_t RawClient::AskSummary(const NoteRecord& templ, std::uint32_t sequence) {
+  quince::ServiceBuffer buffer = GetBuffer();
+  const std::size_t size = buffer.size();
+  if (!HoldsRecord(buffer)) return 0;
+  std::memcpy(buffer.data() + RecordOffset(0), &templ, sizeof templ);
+  buffer.SetU32(kBufferSequence, sequence);
+  return Send(kRequestSummary, std::move(buffer)) == os2::NO_ERROR ? size : 0;
 }
 
 std::vector<NoteRecord> RawClient::Summary(const NoteRecord& templ, std::vector<int>* chunks,
                                            std::uint32_t sequence) {
-  quince::ServiceBuffer buffer = GetBuffer();
-  EXPECT_GE(buffer.size(), 1000u);
-  std::memcpy(buffer.data() + 40, &templ, sizeof templ);
-  buffer.SetU32(30, sequence);
-  EXPECT_EQ(Send(27, std::move(buffer)), 0);
+  EXPECT_GE(AskSummary(templ, sequence), 1000u);
   std::vector<NoteRecord> notes;
-  for (int expected = 30;; expected = 31) {
+  for (std::uint32_t expected = kMessageSummaryFirst;; expected = kMessageSummaryMore) {
     Received chunk = ReadRequest(std::chrono::seconds(10));
     EXPECT_EQ(chunk.code, 0);
     if (chunk.code != 0) break;
-    EXPECT_EQ(chunk.id, static_cast<std::uint32_t>(expected));
-    EXPECT_EQ(chunk.buffer.U32(30), sequence);
-    const int count = static_cast<std::int16_t>(chunk.buffer.U16(38));
+    EXPECT_EQ(chunk.id, expected);
+    EXPECT_EQ(chunk.buffer.U32(kBufferSequence), sequence);
+    const int count = static_cast<std::int16_t>(chunk.buffer.U16(kBufferRecordCount));
     EXPECT_LE(chunk.buffer.size(), quince::kMaxServiceBuffer);
     for (int i = 0; i < count; ++i) {
       NoteRecord note;
-      std::memcpy(&note, chunk.buffer.data() + 40 + i * 480, sizeof note);
+      std::memcpy(&note, chunk.buffer.data() + RecordOffset(i), sizeof note);
       notes.push_back(note);
     }
-    const int number = chunk.buffer.U16(26);
+    const int number = chunk.buffer.U16(kBufferChunk);
     if (chunks != nullptr) chunks->push_back(number);
     if (number == 0) break;
   }
@@ -162,20 +169,21 @@ std::vector<NoteRecord> RawClient::Summary(const NoteRecord& templ, std::vector<
 int RawClient::TypedItem(std::uint8_t id, std::uint16_t type, std::uint32_t itemId,
                          const std::string& name, std::uint8_t* record) {
   quince::ServiceBuffer buffer = GetBuffer();
-  std::uint8_t item[480] = {};
-  const std::uint16_t format = 84;
-  std::memcpy(item, &format, 2);
-  std::memcpy(item + 4, &itemId, 4);
-  std::memcpy(item + 10, &type, 2);
-  std::memcpy(item + 20, name.data(), std::min<std::size_t>(name.size(), 400));
-  std::memcpy(buffer.data() + 40, item, sizeof item);
+  std::uint8_t item[kRecordSize] = {};
+  const std::uint16_t format = kNewItemFormat;
+  std::memcpy(item + kItemFormatOffset, &format, sizeof format);
+  std::memcpy(item + kItemIdOffset, &itemId, sizeof itemId);
+  std::memcpy(item + kItemTypeOffset, &type, sizeof type);
+  std::memcpy(item + kItemTextOffset, name.data(), std::min<std::size_t>(name.size(), 400));
+  std::memcpy(buffer.data() + RecordOffset(0), item, sizeof item);
   EXPECT_EQ(Send(id, std::move(buffer)), 0);
   Received answer = ReadResponse();
   EXPECT_EQ(answer.code, 0);
   EXPECT_EQ(answer.id, id);
-  const int count = static_cast<std::int16_t>(answer.buffer.U16(38));
-  if (count > 0 && record != nullptr) std::memcpy(record, answer.buffer.data() + 40, 480);
-  Send(10, std::move(answer.buffer));
+  const int count = static_cast<std::int16_t>(answer.buffer.U16(kBufferRecordCount));
+  if (count > 0 && record != nullptr)
+    std::memcpy(record, answer.buffer.data() + RecordOffset(0), kRecordSize);
+  Send(kRequestRelease, std::move(answer.buffer));
   return count;
 }
 

@@ -68,12 +68,16 @@ class RawClient {
   int Send(std::uint8_t id, quince::ServiceBuffer buffer = {});
   Received ReadResponse(std::chrono::milliseconds wait = std::chrono::seconds(5));
   Received ReadRequest(std::chrono::milliseconds wait = std::chrono::seconds(5));
-  // Request 6 and its answer.
+  // A request for a buffer and its answer.
   quince::ServiceBuffer GetBuffer();
-  // Request 27 with the template; the records of the delivery and its chunk numbers.
+  // A summary request with the template in a granted buffer, the delivery left unread; the
+  // size of the buffer it went in (0 when none came with room for the template).
+  std::size_t AskSummary(const NoteRecord& templ, std::uint32_t sequence = 77);
+  // A summary request with the template; the records of the delivery and its chunk numbers.
   std::vector<NoteRecord> Summary(const NoteRecord& templ, std::vector<int>* chunks = nullptr,
                                   std::uint32_t sequence = 77);
-  // Request 35 or 36 with an item record; the answer's record count and record.
+  // A typed-item request (by id or by name) with an item record; the answer's record count
+  // and record.
   int TypedItem(std::uint8_t id, std::uint16_t type, std::uint32_t itemId, const std::string& name,
                 std::uint8_t* record);
 

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include "platform/os2_codes.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
 #include "scripted_service.h"
-#include "service/buffer_layout.h"
 #include "service/connection.h"
 #include "service/ipc_waits.h"
-#include "service/roles.h"
 #include "service_fixture.h"
 
 namespace quince {
@@ -20,9 +21,9 @@ using testing::ScopedEnv;
 using testing::ScriptedService;
 using testing::ServiceClientTest;
 
-// Answers every request 6 with a 1000-byte buffer.
+// Answers every request for a buffer with a 1000-byte buffer.
 void GiveBuffers(ScriptedService& service, ServiceMessage& message) {
-  if (message.id == 6) service.Answer(message.pid, 6, MakeBuffer(1000));
+  if (message.id == kRequestBuffer) service.Answer(message.pid, kRequestBuffer, MakeBuffer(1000));
 }
 
 TEST(Roles, QueueNames) {
@@ -61,47 +62,47 @@ TEST(Roles, QueueNames) {
 TEST_F(ServiceClientTest, HelloBufferReleaseGoodbye) {
   ScriptedService service(GiveBuffers);
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
-  ASSERT_EQ(service.WaitFor(55), 1);
+  ASSERT_EQ(service.WaitFor(kHelloClient), 1);
 
   ServiceBuffer buffer;
-  ASSERT_EQ(RequestServiceBuffer(6, &buffer), os2::NO_ERROR);
+  ASSERT_EQ(RequestServiceBuffer(kRequestBuffer, &buffer), os2::NO_ERROR);
   EXPECT_EQ(buffer.size(), 1000u);
   EXPECT_EQ(ReleaseServiceBuffer(std::move(buffer)), os2::NO_ERROR);
   EXPECT_TRUE(buffer.empty());
-  ASSERT_EQ(service.WaitFor(10), 1);
+  ASSERT_EQ(service.WaitFor(kRequestRelease), 1);
 
   EXPECT_EQ(CloseServiceConnection(), os2::NO_ERROR);
-  ASSERT_EQ(service.WaitFor(5), 1);
+  ASSERT_EQ(service.WaitFor(kGoodbyeClient), 1);
 
   const auto seen = service.Seen();
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].id, 55);
+  EXPECT_EQ(seen[0].id, kHelloClient);
   EXPECT_EQ(seen[0].size, 0u);
   EXPECT_EQ(seen[0].pid, getpid());
-  EXPECT_EQ(seen[1].id, 6);
-  EXPECT_EQ(seen[2].id, 10);
+  EXPECT_EQ(seen[1].id, kRequestBuffer);
+  EXPECT_EQ(seen[2].id, kRequestRelease);
   EXPECT_EQ(seen[2].size, kBufferHeaderSize);  // only the header goes back
   EXPECT_EQ(seen[2].stampedPid, static_cast<std::uint16_t>(getpid()));
   EXPECT_EQ(seen[2].stampedRole, kRoleClient);
-  EXPECT_EQ(seen[3].id, 5);
+  EXPECT_EQ(seen[3].id, kGoodbyeClient);
 }
 
 TEST_F(ServiceClientTest, AnAnswerWithAnotherIdFailsTheRequest) {
   ScriptedService service([](ScriptedService& s, ServiceMessage& m) {
-    if (m.id == 18) s.Answer(m.pid, 6, MakeBuffer(1000));
+    if (m.id == kRequestContext) s.Answer(m.pid, kRequestBuffer, MakeBuffer(1000));
   });
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   ServiceBuffer buffer;
-  EXPECT_EQ(RequestServiceBuffer(18, &buffer), -1);
+  EXPECT_EQ(RequestServiceBuffer(kRequestContext, &buffer), -1);
   EXPECT_TRUE(buffer.empty());
-  EXPECT_EQ(service.WaitFor(10), 1);  // the wrong answer's buffer went back
+  EXPECT_EQ(service.WaitFor(kRequestRelease), 1);  // the wrong answer's buffer went back
 }
 
 TEST_F(ServiceClientTest, NoAnswerTimesOut) {
   ScriptedService service(nullptr);
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   ServiceBuffer buffer;
-  EXPECT_EQ(RequestServiceBuffer(6, &buffer), os2::ERROR_TIMEOUT);
+  EXPECT_EQ(RequestServiceBuffer(kRequestBuffer, &buffer), os2::ERROR_TIMEOUT);
   EXPECT_TRUE(Logged(" 121 No service request received: %d\n"));
 }
 
@@ -109,25 +110,26 @@ TEST_F(ServiceClientTest, StaleAnswersArePurgedAndReleasedBeforeTheNextRequest) 
   ScriptedService service(GiveBuffers);
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   // Left over from an earlier request that timed out: one with data, one without.
-  ASSERT_EQ(service.Answer(getpid(), 36, MakeBuffer(520)), os2::NO_ERROR);
-  ASSERT_EQ(service.Answer(getpid(), 67, ServiceBuffer()), os2::NO_ERROR);
+  ASSERT_EQ(service.Answer(getpid(), kRequestItemByName, MakeBuffer(520)), os2::NO_ERROR);
+  ASSERT_EQ(service.Answer(getpid(), kMessageWakeUp, ServiceBuffer()), os2::NO_ERROR);
   ServiceBuffer buffer;
-  ASSERT_EQ(RequestServiceBuffer(6, &buffer), os2::NO_ERROR);
+  ASSERT_EQ(RequestServiceBuffer(kRequestBuffer, &buffer), os2::NO_ERROR);
   EXPECT_EQ(buffer.size(), 1000u);
   EXPECT_TRUE(Logged(" 36 Response queue message purged: ID: %d\n"));
   EXPECT_TRUE(Logged(" 67 Response queue message purged: ID: %d\n"));
-  EXPECT_EQ(service.WaitFor(10, 2), 2);  // request 10 even for the one without data
+  // A release even for the one without data.
+  EXPECT_EQ(service.WaitFor(kRequestRelease, 2), 2);
 }
 
 TEST_F(ServiceClientTest, ArrivingBuffersAreCheckedBeforeUse) {
   ScriptedService service([](ScriptedService& s, ServiceMessage& m) {
-    if (m.id != 6) return;
-    s.Answer(m.pid, 6, MakeBuffer(30));          // shorter than its header: refused
-    s.Answer(m.pid, 6, MakeBuffer(1000, 500));   // claims 500 records, holds 2
+    if (m.id != kRequestBuffer) return;
+    s.Answer(m.pid, kRequestBuffer, MakeBuffer(30));         // shorter than its header: refused
+    s.Answer(m.pid, kRequestBuffer, MakeBuffer(1000, 500));  // claims 500 records, holds 2
   });
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   ServiceBuffer buffer;
-  ASSERT_EQ(RequestServiceBuffer(6, &buffer), os2::NO_ERROR);
+  ASSERT_EQ(RequestServiceBuffer(kRequestBuffer, &buffer), os2::NO_ERROR);
   EXPECT_EQ(buffer.size(), 1000u);
   EXPECT_EQ(RecordCount(buffer), 2u);
   EXPECT_EQ(buffer.U16(kBufferRecordCount), 2u);

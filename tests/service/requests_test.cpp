@@ -10,9 +10,10 @@
 #include "common/id_list.h"
 #include "common/selection.h"
 #include "platform/os2_codes.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "scripted_service.h"
 #include "service/background.h"
-#include "service/buffer_layout.h"
 #include "service/connection.h"
 #include "service/context_fetch.h"
 #include "service/typed_item.h"
@@ -31,7 +32,7 @@ using testing::ServiceClientTest;
 using testing::Value;
 
 // A context buffer of size bytes: user 7 "Ann" in the first record; the second record
-// marked 204 (or not) with user 8.
+// with user 8, marked as a second context or not.
 ServiceBuffer ContextBuffer(std::size_t size, std::uint16_t secondMark) {
   ServiceBuffer buffer = MakeBuffer(size, 1);
   ClientContext first{};
@@ -44,7 +45,7 @@ ServiceBuffer ContextBuffer(std::size_t size, std::uint16_t secondMark) {
     ClientContext second{};
     second.userId = 8;
     std::memcpy(buffer.data() + RecordOffset(1), &second, sizeof second);
-    buffer.SetU16(RecordOffset(1) + 2, secondMark);
+    buffer.SetU16(RecordOffset(1) + kSecondContextMarkOffset, secondMark);
   }
   return buffer;
 }
@@ -59,14 +60,14 @@ TEST_F(ServiceClientTest, ContextOfOneAndOfTwoRecords) {
     ResetServiceConnection();
     ResetContext();
     ScriptedService service([&](ScriptedService& s, ServiceMessage& m) {
-      if (m.id == 18) s.Answer(m.pid, 18, ContextBuffer(c.size, c.mark));
+      if (m.id == kRequestContext) s.Answer(m.pid, kRequestContext, ContextBuffer(c.size, c.mark));
     });
     ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
     EXPECT_EQ(FetchContext(), os2::NO_ERROR) << c.size;
     EXPECT_EQ(Value(CurrentContext().userId), 7u) << c.size;
     EXPECT_STREQ(CurrentContext().userName, "Ann");
     EXPECT_EQ(Value(SecondContext().userId), c.secondUser) << c.size << "/" << c.mark;
-    EXPECT_EQ(service.WaitFor(10), 1);
+    EXPECT_EQ(service.WaitFor(kRequestRelease), 1);
   }
 }
 
@@ -81,33 +82,35 @@ TEST_F(ServiceClientTest, ContextRequestThatIsNotAnsweredFails) {
 // all-zero context, so the fetch fails (and the buffer still goes back).
 TEST_F(ServiceClientTest, ContextAnswerTooShortFails) {
   ScriptedService service([&](ScriptedService& s, ServiceMessage& m) {
-    if (m.id == 18) s.Answer(m.pid, 18, ContextBuffer(519, 0));
+    if (m.id == kRequestContext) s.Answer(m.pid, kRequestContext, ContextBuffer(519, 0));
   });
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
   EXPECT_EQ(FetchContext(), -1);
   EXPECT_EQ(Value(CurrentContext().userId), 0u);
   EXPECT_TRUE(Logged(" -1 Context Request error: %d\n"));
-  EXPECT_EQ(service.WaitFor(10), 1);
+  EXPECT_EQ(service.WaitFor(kRequestRelease), 1);
 }
 
 // A service of typed items: groups 3 ("Ops") and 9 (a 40-character name), person 5.
 void AnswerItems(ScriptedService& service, ServiceMessage& message) {
-  if (message.id == 6) {
-    service.Answer(message.pid, 6, MakeBuffer(1000));
+  if (message.id == kRequestBuffer) {
+    service.Answer(message.pid, kRequestBuffer, MakeBuffer(1000));
     return;
   }
-  if (message.id != 35 && message.id != 36) return;
+  if (message.id != kRequestItemById && message.id != kRequestItemByName) return;
   TypedItem asked;
   std::memcpy(&asked, message.buffer.data() + RecordOffset(0), sizeof asked);
   struct Item {
     std::uint32_t id;
     std::uint16_t type;
     const char* name;
-  } items[] = {{3, 4, "Ops"}, {5, 5, "Bob"}, {9, 4, "Forty characters of group name, no less!"}};
+  } items[] = {{3, kItemGroup, "Ops"},
+               {5, kItemPerson, "Bob"},
+               {9, kItemGroup, "Forty characters of group name, no less!"}};
   const Item* found = nullptr;
   for (const Item& item : items) {
-    if (message.id == 35 && item.id == asked.id) found = &item;
-    if (message.id == 36 && item.type == asked.type && item.id >= asked.id &&
+    if (message.id == kRequestItemById && item.id == asked.id) found = &item;
+    if (message.id == kRequestItemByName && item.type == asked.type && item.id >= asked.id &&
         (asked.text[0] == '\0' || std::strcmp(asked.text, item.name) == 0)) {
       found = &item;
       break;
@@ -125,9 +128,9 @@ TEST_F(ServiceClientTest, TypedItemsByIdAndByName) {
   ScriptedService service(AnswerItems);
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
 
-  EXPECT_EQ(TypedItemName(4, 3), "Ops");
+  EXPECT_EQ(TypedItemName(kItemGroup, 3), "Ops");
   EXPECT_EQ(TypedItemName(0, 5), "Bob");
-  EXPECT_EQ(TypedItemName(4, 5), "");  // a person is not a group
+  EXPECT_EQ(TypedItemName(kItemGroup, 5), "");  // a person is not a group
   EXPECT_EQ(TypedItemName(0, 42), "");
 
   // Walking the groups from id 1: each lookup returns the next one, then 0.
@@ -137,7 +140,7 @@ TEST_F(ServiceClientTest, TypedItemsByIdAndByName) {
   for (int guard = 0; guard < 5; ++guard) {
     std::string name;
     std::uint16_t options = 99, flags2 = 99;
-    EXPECT_EQ(LookupTypedItem(4, &name, &id, &options, &flags2), 0);
+    EXPECT_EQ(LookupTypedItem(kItemGroup, &name, &id, &options, &flags2), 0);
     if (id == 0) break;
     walked.push_back(id);
     names.push_back(name);
@@ -151,8 +154,9 @@ TEST_F(ServiceClientTest, TypedItemsByIdAndByName) {
   EXPECT_EQ(names[1].size(), 32u);
 
   // Every buffer received went back: one release per item request.
-  const int requests = service.CountSeen(35) + service.CountSeen(36);
-  EXPECT_EQ(service.WaitFor(10, requests), requests);
+  const int requests =
+      service.CountSeen(kRequestItemById) + service.CountSeen(kRequestItemByName);
+  EXPECT_EQ(service.WaitFor(kRequestRelease, requests), requests);
 }
 
 TEST_F(ServiceClientTest, PersonTagsAskTheServiceOnceConnected) {
@@ -188,34 +192,36 @@ TEST_F(ServiceClientTest, BackgroundDispatch) {
   ASSERT_EQ(OpenServiceConnection(kRoleClient), os2::NO_ERROR);
 
   // A context change of 1000 bytes with a second record.
-  ServiceMessage context{19, 1, ContextBuffer(1000, 204)};
+  ServiceMessage context{kMessageContextChanged, 1, ContextBuffer(1000, kSecondContextMark)};
   DispatchRequest(&context);
   EXPECT_EQ(Value(CurrentContext().userId), 7u);
   EXPECT_EQ(Value(SecondContext().userId), 8u);
   EXPECT_TRUE(Logged(" 0 Also set Context2\n"));
 
-  // The person list at offset 44 of the first record.
+  // The person list, at its offset in the first record.
   ServiceBuffer list = MakeBuffer(1000, 1);
   const std::uint8_t block[4 + 46] = {0, 1, 1, 0, 5, 0, 0, 0, 'B', 'o', 'b'};
-  std::memcpy(list.data() + RecordOffset(0) + 44, block, sizeof block);
-  ServiceMessage persons{95, 1, std::move(list)};
+  std::memcpy(list.data() + RecordOffset(0) + kIdListRecordOffset, block, sizeof block);
+  ServiceMessage persons{kMessageIdList, 1, std::move(list)};
   DispatchRequest(&persons);
   EXPECT_EQ(PersonListName(5), std::optional<std::string>("Bob"));
 
-  // Unknown ids, 45 and 46: logged, released, and reading goes on.
+  // Unknown ids and the interface steps: logged, released, and reading goes on.
   ServiceMessage unknown{12, 1, MakeBuffer(520)};
   DispatchRequest(&unknown);
   EXPECT_TRUE(Logged(" 12 Role invalid request ID: %d\n"));
-  ServiceMessage interface{45, 1, MakeBuffer(520)};
+  ServiceMessage interface{kMessageInterfaceStep, 1, MakeBuffer(520)};
   DispatchRequest(&interface);
-  ServiceMessage allow{59, 1, ServiceBuffer()};
+  ServiceMessage allow{kMessageTimeoutsAllowed, 1, ServiceBuffer()};
   DispatchRequest(&allow);
   EXPECT_TRUE(Logged(" 0 Allowing IPC timeout...\n"));
-  ServiceMessage shutdown{4, 1, ServiceBuffer()};
+  ServiceMessage shutdown{kMessageEndNotice, 1, ServiceBuffer()};
   DispatchRequest(&shutdown);
 
-  EXPECT_EQ(service.WaitFor(10, 4), 4);  // 19, 95, 12 and 45 gave their buffers back
-  EXPECT_EQ(service.CountSeen(10), 4);
+  // The context, the person list, the unknown id and the interface step gave their buffers
+  // back; the notices without data did not.
+  EXPECT_EQ(service.WaitFor(kRequestRelease, 4), 4);
+  EXPECT_EQ(service.CountSeen(kRequestRelease), 4);
 }
 
 TEST_F(ServiceClientTest, BackgroundLoopEndsAfter62ReadErrors) {

@@ -4,11 +4,12 @@
 #include <chrono>
 
 #include "platform/os2_codes.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 
 namespace quince::testing {
 
-ScriptedService::ScriptedService(Handler handler, const char* queueName)
+ScriptedService::ScriptedService(Handler handler, std::string_view queueName)
     : handler_(std::move(handler)) {
   if (os2::DosCreateQueue(&queue_, queueName) != os2::NO_ERROR) return;
   thread_ = std::thread([this] { Run(); });
@@ -25,7 +26,7 @@ void ScriptedService::Run() {
     if (os2::DosReadQueue(queue_, &raw, std::chrono::milliseconds(20)) != os2::NO_ERROR)
       continue;
     ServiceMessage message;
-    message.id = static_cast<std::uint8_t>(raw.request & 0xFF);
+    message.id = RequestIdOf(raw.request);
     message.pid = raw.writerPid;
     message.buffer = std::move(raw.buffer);
     SeenMessage seen{message.id, message.pid, message.buffer.size(),
@@ -45,16 +46,16 @@ int ScriptedService::WriteTo(const std::string& name, std::uint32_t id, ServiceB
   os2::Queue target;
   int code = os2::DosOpenQueue(&target, name);
   if (code != os2::NO_ERROR) return code;
-  const std::uint32_t priority = buffer.empty() ? 15 : 0;
+  const std::uint32_t priority = buffer.empty() ? kPriorityNotice : kPriorityData;
   return os2::DosWriteQueue(target, id, std::move(buffer), priority);
 }
 
 int ScriptedService::Answer(int pid, std::uint32_t id, ServiceBuffer buffer) {
-  return WriteTo("\\QUEUES\\B" + std::to_string(pid), id, std::move(buffer));
+  return WriteTo(ClientResponseQueueName(pid), id, std::move(buffer));
 }
 
 int ScriptedService::Deliver(int pid, std::uint32_t id, ServiceBuffer buffer) {
-  return WriteTo("\\QUEUES\\A" + std::to_string(pid), id, std::move(buffer));
+  return WriteTo(ClientRequestQueueName(pid), id, std::move(buffer));
 }
 
 int ScriptedService::CountSeen(std::uint8_t id) {

@@ -7,10 +7,12 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/queue.h"
+#include "protocol/roles.h"
 #include "service/connection.h"
 
 namespace quince::testing {
@@ -28,7 +30,7 @@ class ScriptedService {
  public:
   using Handler = std::function<void(ScriptedService&, ServiceMessage&)>;
 
-  explicit ScriptedService(Handler handler, const char* queueName = "\\QUEUES\\VOVEVARE");
+  explicit ScriptedService(Handler handler, std::string_view queueName = kServiceQueue);
   ~ScriptedService();
 
   // Messages to the client's response queue (B) and request queue (A).
@@ -53,7 +55,7 @@ class ScriptedService {
   std::thread thread_;
 };
 
-// A buffer of size bytes with the record count at byte 38.
+// A buffer of size bytes with the record count in its header.
 ServiceBuffer MakeBuffer(std::size_t size, std::int16_t records = 0);
 
 }  // namespace quince::testing

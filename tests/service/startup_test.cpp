@@ -13,6 +13,7 @@
 
 #include "platform/os2_codes.h"
 #include "platform/semaphore.h"
+#include "protocol/roles.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -121,7 +122,7 @@ TEST_F(StartupTest, TheMainProgramStartsTheServiceOnce) {
   ScopedEnv wait("QuinceStartupWait", "2");
 
   os2::NamedMutex held;
-  ASSERT_EQ(os2::DosCreateMutexSem(&held, "\\SEM32\\VOVEVARE\\STARTUP"), os2::NO_ERROR);
+  ASSERT_EQ(os2::DosCreateMutexSem(&held, kServiceStartupMutex), os2::NO_ERROR);
   std::string out = RunIn(programs_ / "qweb", programs_);
   EXPECT_EQ(Pauses(out), "1000 2000 ");  // past half the 2-second window: 2 s
   usleep(200000);

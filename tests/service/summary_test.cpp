@@ -9,7 +9,8 @@
 #include "platform/os2_codes.h"
 #include "scripted_service.h"
 #include "service/background.h"
-#include "service/buffer_layout.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "service/connection.h"
 #include "service/summary_list.h"
 #include "service_fixture.h"
@@ -46,8 +47,8 @@ class SummaryTest : public ServiceClientTest {
   void SetUp() override {
     ServiceClientTest::SetUp();
     service_ = std::make_unique<ScriptedService>([this](ScriptedService& s, ServiceMessage& m) {
-      if (m.id == 6) s.Answer(m.pid, 6, MakeBuffer(kMaxServiceBuffer));
-      if (m.id == 27) {
+      if (m.id == kRequestBuffer) s.Answer(m.pid, kRequestBuffer, MakeBuffer(kMaxServiceBuffer));
+      if (m.id == kRequestSummary) {
         std::memcpy(&sent_, m.buffer.data() + RecordOffset(0), sizeof sent_);
         sentSequence_ = m.buffer.U32(kBufferSequence);
       }
@@ -62,12 +63,12 @@ class SummaryTest : public ServiceClientTest {
 
   // Sends a model and waits until the service has it.
   void Ask(const NoteRecord& model, std::uint8_t kind) {
-    const int before = service_->CountSeen(27);
+    const int before = service_->CountSeen(kRequestSummary);
     ASSERT_EQ(SetSummaryDisplayModel(model, kind), os2::NO_ERROR);
-    ASSERT_EQ(service_->WaitFor(27, before + 1), before + 1);
+    ASSERT_EQ(service_->WaitFor(kRequestSummary, before + 1), before + 1);
   }
 
-  // Delivers notes as one chunk (message id 30 or 31, chunk number) and lets the client
+  // Delivers notes as one chunk (the first or one to append, chunk number) and lets the client
   // take it as its background thread would.
   void Deliver(const std::vector<NoteRecord>& notes, std::uint8_t id, std::uint16_t chunk,
                std::uint32_t sequence = 0) {
@@ -155,12 +156,12 @@ TEST_F(SummaryTest, ChunksArePublishedWhenTheLastArrives) {
   for (std::uint32_t i = 0; i < 6; ++i)
     notes.push_back(Appointment(100 + i, day + 3600 * (8 + i), day + 3600 * (8 + i) + 1800, "x"));
 
-  Deliver({notes[0], notes[1]}, 30, 1);
+  Deliver({notes[0], notes[1]}, kMessageSummaryFirst, 1);
   EXPECT_EQ(SummaryCount(), 0u);
-  Deliver({notes[2], notes[3]}, 31, 2);
+  Deliver({notes[2], notes[3]}, kMessageSummaryMore, 2);
   EXPECT_EQ(SummaryCount(), 0u);
   EXPECT_TRUE(SummaryPending());
-  Deliver({notes[4], notes[5]}, 31, 0);
+  Deliver({notes[4], notes[5]}, kMessageSummaryMore, 0);
   ASSERT_EQ(SummaryCount(), 6u);
   EXPECT_FALSE(SummaryPending());
   EXPECT_EQ(WaitForSummary(0), os2::NO_ERROR);
@@ -171,7 +172,7 @@ TEST_F(SummaryTest, ChunksArePublishedWhenTheLastArrives) {
   EXPECT_EQ(SummaryEntryNoteId(0), 0u);
   EXPECT_EQ(SummaryEntryNoteId(7), 0u);
   EXPECT_EQ(SummaryEntryText(7), "");
-  EXPECT_EQ(service_->WaitFor(10, 3), 3);  // each chunk's buffer went back
+  EXPECT_EQ(service_->WaitFor(kRequestRelease, 3), 3);  // each chunk's buffer went back
 }
 
 TEST_F(SummaryTest, AChunkOfAnOlderModelIsIgnored) {
@@ -179,13 +180,14 @@ TEST_F(SummaryTest, AChunkOfAnOlderModelIsIgnored) {
   Ask(DayModel(day), kKindSchedule);
   const std::uint32_t older = sentSequence_;
   Ask(DayModel(day + 86400), kKindSchedule);
-  Deliver({Appointment(1, day + 36000, day + 39600, "old")}, 30, 0, older);
+  Deliver({Appointment(1, day + 36000, day + 39600, "old")}, kMessageSummaryFirst, 0, older);
   EXPECT_EQ(SummaryCount(), 0u);
   EXPECT_TRUE(SummaryPending());
-  Deliver({Appointment(2, day + 86400 + 36000, day + 86400 + 39600, "new")}, 30, 0);
+  Deliver({Appointment(2, day + 86400 + 36000, day + 86400 + 39600, "new")},
+          kMessageSummaryFirst, 0);
   ASSERT_EQ(SummaryCount(), 1u);
   EXPECT_EQ(SummaryEntryNoteId(1), 2u);
-  EXPECT_EQ(service_->WaitFor(10, 2), 2);
+  EXPECT_EQ(service_->WaitFor(kRequestRelease, 2), 2);
 }
 
 // The service answers a model in chunks, the page asks for another before the last of them
@@ -197,17 +199,17 @@ TEST_F(SummaryTest, AModelReplacedMidDeliveryStartsAFreshList) {
     SCOPED_TRACE(newInChunks ? "new delivery in chunks" : "new delivery whole");
     Ask(DayModel(day), kKindSchedule);
     const std::uint32_t older = sentSequence_;
-    Deliver({Appointment(1, day + 36000, day + 39600, "stale")}, 30, 1);
+    Deliver({Appointment(1, day + 36000, day + 39600, "stale")}, kMessageSummaryFirst, 1);
     Ask(DayModel(day + 86400), kKindSchedule);
-    Deliver({Appointment(2, day + 40000, day + 41000, "stale too")}, 31, 0, older);
+    Deliver({Appointment(2, day + 40000, day + 41000, "stale too")}, kMessageSummaryMore, 0, older);
     const TimeValue next = day + 86400;
     if (newInChunks) {
-      Deliver({Appointment(3, next + 36000, next + 39600, "new")}, 30, 1);
-      Deliver({Appointment(4, next + 40000, next + 41000, "newer")}, 31, 0);
+      Deliver({Appointment(3, next + 36000, next + 39600, "new")}, kMessageSummaryFirst, 1);
+      Deliver({Appointment(4, next + 40000, next + 41000, "newer")}, kMessageSummaryMore, 0);
     } else {
       Deliver({Appointment(3, next + 36000, next + 39600, "new"),
                Appointment(4, next + 40000, next + 41000, "newer")},
-              30, 0);
+              kMessageSummaryFirst, 0);
     }
     ASSERT_EQ(SummaryCount(), 2u);
     EXPECT_EQ(SummaryEntryNoteId(1), 3u);
@@ -226,7 +228,8 @@ TEST_F(SummaryTest, ADeliveryIsCutTo9999Entries) {
   for (std::size_t i = 0; i < total; ++i) {
     chunk.push_back(Appointment(static_cast<std::uint32_t>(i + 1), day + 60 * i, 0, "n"));
     if (chunk.size() == kPerChunk || i + 1 == total) {
-      Deliver(chunk, number == 1 ? 30 : 31, i + 1 == total ? 0 : number);
+      Deliver(chunk, number == 1 ? kMessageSummaryFirst : kMessageSummaryMore,
+              i + 1 == total ? 0 : number);
       chunk.clear();
       ++number;
     }
@@ -257,7 +260,7 @@ TEST_F(SummaryTest, OverlappingAppointmentsAreMarkedAsConflicts) {
 TEST_F(SummaryTest, NoConflictsNoMarkerColumn) {
   const TimeValue day = Local(2026, 12, 16);
   Ask(DayModel(day), kKindSchedule);
-  Deliver({Appointment(1, day + 36000, day + 39600, "Review")}, 30, 0);
+  Deliver({Appointment(1, day + 36000, day + 39600, "Review")}, kMessageSummaryFirst, 0);
   ASSERT_EQ(SummaryCount(), 1u);
   EXPECT_NE(SummaryEntryText(1).substr(0, 1), "~");
   EXPECT_NE(SummaryEntryText(1).find("Review"), std::string::npos);
@@ -271,7 +274,7 @@ TEST_F(SummaryTest, SortedByKeysAscendingAndDescending) {
     Ask(model, kKindSchedule);
     Deliver({Appointment(1, day + 3600, 0, "banana"), Appointment(2, day + 7200, 0, "Apple"),
              Appointment(3, day + 10800, 0, "cherry")},
-            30, 0);
+            kMessageSummaryFirst, 0);
     ASSERT_EQ(SummaryCount(), 3u);
     std::vector<std::uint32_t> order{SummaryEntryNoteId(1), SummaryEntryNoteId(2),
                                      SummaryEntryNoteId(3)};
@@ -294,7 +297,7 @@ TEST_F(SummaryTest, AWaitWithoutDeliveryEndsAtItsTimeout) {
 TEST_F(SummaryTest, AWaitEndsWhenTheServiceHasGone) {
   const TimeValue day = Local(2026, 12, 16);
   Ask(DayModel(day), kKindSchedule);
-  Deliver({Appointment(1, day + 36000, day + 39600, "first chunk")}, 30, 1);
+  Deliver({Appointment(1, day + 36000, day + 39600, "first chunk")}, kMessageSummaryFirst, 1);
   service_.reset();
   EXPECT_EQ(WaitForSummary(15000), os2::ERROR_QUE_NAME_NOT_EXIST);
   EXPECT_EQ(SummaryCount(), 0u);

@@ -3,11 +3,13 @@
 
 #include <ctime>
 
+#include "platform/local_time.h"
 #include "timetext/time_value.h"
 
 namespace quince::testing {
 
-// The TimeValue of a wall-clock time that exists once (not in the autumn's repeated hour).
+// The TimeValue of a wall-clock time, read as the clock setting QUINCE_NOW is (the autumn's
+// repeated hour in standard time).
 inline TimeValue Local(int year, int month, int day, int hour = 0, int minute = 0,
                        int second = 0) {
   std::tm fields{};
@@ -17,8 +19,7 @@ inline TimeValue Local(int year, int month, int day, int hour = 0, int minute = 
   fields.tm_hour = hour;
   fields.tm_min = minute;
   fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  return static_cast<TimeValue>(std::mktime(&fields));
+  return static_cast<TimeValue>(LocalTimeOf(fields, DaylightRule::kGapForwardRepeatStandard));
 }
 
 // A UTC time, for the hours that a local wall clock names twice.
