@@ -48,10 +48,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kReadSlice = std::chrono::milliseconds(250);
 constexpr auto kWatchInterval = std::chrono::seconds(2);
 // How long a client's queue may stay full before the client counts as not reading, and
-// how much may wait for it meanwhile; how soon the loop tries a full queue again.
+// how much may wait for it meanwhile.
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
-constexpr auto kOutboxRetry = std::chrono::milliseconds(5);
 
 // A granted buffer holds the header and two records: what a context answer with its second
 // record needs.
@@ -159,10 +158,14 @@ void FlushOutboxes(ServiceState& state) {
                 [](const auto& entry) { return entry.second.role == 0 && !entry.second.Waiting(); });
 }
 
-bool AnyOutbox(const ServiceState& state) {
-  for (const auto& [pid, client] : state.clients)
-    if (client.Waiting()) return true;
-  return false;
+// The client queues that have answers waiting for room.
+std::vector<const os2::Queue*> QueuesWithOutbox(const ServiceState& state) {
+  std::vector<const os2::Queue*> queues;
+  for (const auto& [pid, client] : state.clients) {
+    if (!client.request.outbox.empty()) queues.push_back(&client.request.queue);
+    if (!client.response.outbox.empty()) queues.push_back(&client.response.queue);
+  }
+  return queues;
 }
 
 // Writes one message to a client's queue, opening it on first use; when the queue is full
@@ -487,7 +490,9 @@ int RunService(const ServiceOptions& options) {
   state.pid = static_cast<int>(getpid());
   const std::string queueName = ServiceQueueName(options.network);
 
-  int code = os2::DosCreateQueue(&state.queue, queueName);
+  // The service reads its queue straight off the socket, so that it can wait for a request
+  // and for room in a client's queue at once.
+  int code = CreateQueue(&state.queue, queueName, QueueReading::kDirect);
   if (code == ERROR_QUE_DUPLICATE) {
     std::fprintf(stderr, "vovevare: the service is already running (its queue %s is alive)\n",
                  queueName.c_str());
@@ -513,13 +518,16 @@ int RunService(const ServiceOptions& options) {
   bool running = true;
   while (running && !g_stopRequested) {
     FlushOutboxes(state);
+    // Wait for the next request, or for room in a client's queue that has answers waiting.
+    const std::vector<const os2::Queue*> full = QueuesWithOutbox(state);
+    WaitForQueueOrRoom(state.queue, full, kReadSlice);
     os2::QueueMessage message;
-    code = os2::DosReadQueue(state.queue, &message, AnyOutbox(state) ? kOutboxRetry : kReadSlice);
+    code = os2::DosReadQueueNoWait(state.queue, &message);
     if (code == NO_ERROR) {
       WatchDatabase(state);
       running = Dispatch(state, message);
       nextWatch = Clock::now() + kWatchInterval;
-    } else if (code != ERROR_TIMEOUT) {
+    } else if (code != os2::ERROR_QUE_EMPTY) {
       LogLine("Service queue read error: %d\n", code);
     }
     if (Clock::now() >= nextWatch) {

@@ -109,6 +109,15 @@ void RunBackgroundLoop(int pauseMs) {
   LogLine("Background shutdown!\n", 0);
 }
 
+int ServeRequests(std::chrono::milliseconds wait) {
+  ServiceMessage message;
+  const int code = ReadRequestQueueFor(&message, wait);
+  if (code != os2::NO_ERROR) return code;
+  LogLine("Request received... Request ID: %d\n", message.id);
+  DispatchRequest(&message);
+  return os2::NO_ERROR;
+}
+
 int StartBackground(std::uint8_t role) {
   g_background.role = role;
   try {

@@ -3,11 +3,17 @@
 // person list, permission for time-outs, shutdown notices).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "service/connection.h"
 
 namespace quince {
+
+// For a program that makes one page and has no background thread: reads one message of
+// the request queue, waiting at most wait, and handles it as the thread would. 0, 121
+// when nothing came, or the queue's code.
+int ServeRequests(std::chrono::milliseconds wait);
 
 // Starts the thread for the program's role. 0, or -1 when it cannot be started.
 int StartBackground(std::uint8_t role);

@@ -195,12 +195,17 @@ int OpenServiceConnection(Role role) {
   g_connection.requestName = MakeQueueName(QueueKind::kRequest, role, g_connection.pid);
   g_connection.responseName = MakeQueueName(QueueKind::kResponse, role, g_connection.pid);
 
-  int code = os2::DosCreateQueue(&g_connection.requestQueue, g_connection.requestName);
+  // Both queues are read by the thread that waits on them, straight off their sockets: an
+  // answer wakes its reader at once, and no thread is kept for each queue. What the
+  // service has for a client that does not read yet waits on the service's side.
+  int code = CreateQueue(&g_connection.requestQueue, g_connection.requestName,
+                         QueueReading::kDirect);
   if (code != os2::NO_ERROR) {
     LogLine("Request Queue create error: %d\n", code);
     return code;
   }
-  code = os2::DosCreateQueue(&g_connection.responseQueue, g_connection.responseName);
+  code = CreateQueue(&g_connection.responseQueue, g_connection.responseName,
+                     QueueReading::kDirect);
   if (code != os2::NO_ERROR) {
     LogLine("Response Queue create error: %d\n", code);
     return code;
@@ -262,6 +267,23 @@ int ReleaseServiceBuffer(ServiceBuffer buffer) {
 
 int ReadResponseQueue(ServiceMessage* message) {
   return ReadQueueOf(g_connection.responseQueue, CurrentIpcWaits().responseWait, message);
+}
+
+int ReadRequestQueueFor(ServiceMessage* message, std::chrono::milliseconds wait) {
+  for (;;) {
+    os2::QueueMessage raw;
+    const int code = wait.count() <= 0
+                         ? os2::DosReadQueueNoWait(g_connection.requestQueue, &raw)
+                         : os2::DosReadQueue(g_connection.requestQueue, &raw, wait);
+    if (code != os2::NO_ERROR) {
+      message->buffer = ServiceBuffer();
+      if (code != os2::ERROR_QUE_EMPTY && code != os2::ERROR_TIMEOUT)
+        LogLine("Queue read error: %d\n", code);
+      return code == os2::ERROR_QUE_EMPTY ? os2::ERROR_TIMEOUT : code;
+    }
+    TakeMessage(&raw, message);
+    if (AcceptArrivedBuffer(message)) return os2::NO_ERROR;
+  }
 }
 
 int ReadRequestQueue(ServiceMessage* message) {

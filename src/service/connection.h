@@ -3,6 +3,7 @@
 // answers awaited with a time-out. One connection per process, opened once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,8 @@ int ReleaseServiceBuffer(ServiceBuffer buffer);
 
 int ReadResponseQueue(ServiceMessage* message);
 int ReadRequestQueue(ServiceMessage* message);
+// Reads the request queue for at most wait (none: only what is there). 0, or 121.
+int ReadRequestQueueFor(ServiceMessage* message, std::chrono::milliseconds wait);
 void PurgeResponseQueue();
 int RequestServiceBuffer(std::uint32_t id, ServiceBuffer* buffer);
 

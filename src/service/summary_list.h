@@ -85,6 +85,9 @@ void MarkSummaryPending();
 // went away before it was complete (both logged), or the semaphore's code.
 int WaitForSummary(int milliseconds);
 void SummaryArrived();
+// A program without a background thread (a page generator that makes one page) has the
+// thread that waits for a delivery read the request queue itself meanwhile.
+void ServeRequestsWhileWaiting(bool on);
 bool SummaryPending();
 
 // A chunk of a delivery (messages 30 and 31).

@@ -9,6 +9,7 @@
 #include "platform/os2_codes.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"
+#include "service/background.h"
 #include "service/connection.h"
 #include "service/summary_list.h"
 #include "service/summary_state.h"
@@ -75,7 +76,30 @@ constexpr std::chrono::milliseconds kGoneServiceGrace{500};
 // Waits for the update event in slices, so that a service that has gone in the middle of a
 // delivery ends the wait at once instead of at its time-out. 0, 121 at the time-out, 343
 // when the service has gone, or the semaphore's code.
+// The same for a program without a background thread: it reads the chunks itself while it
+// waits.
+int ServeUntilDelivered(std::chrono::milliseconds total) {
+  const auto deadline = std::chrono::steady_clock::now() + total;
+  auto& state = State();
+  while (state.pending) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return os2::ERROR_TIMEOUT;
+    const int code = ServeRequests(std::min(left, kServiceCheckInterval));
+    if (code == os2::NO_ERROR) continue;
+    if (code != os2::ERROR_TIMEOUT) return code;
+    if (!ServiceReachable()) {
+      // What the service sent before it went is still taken in.
+      while (state.pending && ServeRequests(kGoneServiceGrace) == os2::NO_ERROR) {
+      }
+      return state.pending ? os2::ERROR_QUE_NAME_NOT_EXIST : os2::NO_ERROR;
+    }
+  }
+  return os2::NO_ERROR;
+}
+
 int WaitForDelivery(std::chrono::milliseconds total) {
+  if (State().servedHere) return ServeUntilDelivered(total);
   const auto deadline = std::chrono::steady_clock::now() + total;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -244,6 +268,8 @@ void MarkSummaryPending() {
     LogLine("... event count from reset: %ld\n", static_cast<int>(count));
   }
 }
+
+void ServeRequestsWhileWaiting(bool on) { State().servedHere = on; }
 
 void SummaryArrived() {
   auto& state = State();

@@ -114,6 +114,7 @@ void ResetSummaryLists() {
   state.withKeys = false;
   state.lastChunk = 0;
   state.buildingSequence = 0;
+  state.servedHere = false;
   state.finestUnit = kUnitYearNoStart;
   state.buildingHandled = 0;
   state.buildingConflicts = 0;

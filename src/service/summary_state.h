@@ -24,6 +24,8 @@ struct SummaryState {
   std::atomic<std::uint32_t> sequence{0};
   std::atomic<bool> pending{false};
   std::atomic<bool> eventCreated{false};
+  // No background thread: the waiting thread reads the request queue itself.
+  bool servedHere = false;
 
   // The published list, replaced inside the process critical section.
   std::vector<SummaryEntry> published;

@@ -41,9 +41,9 @@
 #include "platform/path_resolve.h"
 #include "platform/scratch_file.h"
 #include "platform/time_zone.h"
-#include "service/background.h"
 #include "service/connection.h"
 #include "service/context_fetch.h"
+#include "service/summary_list.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/command_line_time.h"
@@ -504,11 +504,9 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   g_phases.Mark("context");
-  if (StartBackground(kRoleClient) != 0) {
-    std::fprintf(stderr, "qwebgen: Error creating background thread\n");
-    return kExitFailed;
-  }
-  g_phases.Mark("background thread");
+  // One page needs no background thread: the wait for its notes reads the request queue,
+  // and handles whatever else the service sends meanwhile as the thread would.
+  ServeRequestsWhileWaiting(true);
   if (int code = ReadRequestTimes(options, &request); code != 0) return code;
   if (int code = WritePageFile(request, page); code != 0) return code;
   g_phases.Mark("page");
