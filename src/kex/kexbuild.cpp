@@ -12,12 +12,13 @@
 #include <string>
 
 #include "kex/database_path.h"
-#include "kex/note_store.h"
+#include "kex/sqlite_note_store.h"
 #include "platform/time_zone.h"
 
 namespace {
 
 using quince::kex::NoteStore;
+using quince::kex::SqliteNoteStore;
 
 constexpr std::uint16_t kBuildTimeFormat = 0x0016;
 constexpr std::uint16_t kBuildListTimeFormat = 0x0004;
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     path = directory + "/" + quince::kex::kDatabaseName;
   }
 
-  NoteStore store;
+  SqliteNoteStore store;
   const bool existed = stat(path.c_str(), &info) == 0;
   int code = store.Open(
       path, existed ? quince::kex::OpenMode::kMustExist : quince::kex::OpenMode::kCreate);

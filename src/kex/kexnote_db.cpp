@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "kex/database_path.h"
+#include "kex/server_uri.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/command_line_time.h"
@@ -17,19 +18,32 @@ CommandLine TakeDatabaseOption(int argc, char** argv) {
   CommandLine line;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--db") {
+    if (arg == "--net") {
+      line.database.server = true;
+    } else if (arg == "--db") {
       if (i + 1 == argc) {
-        line.badDb = true;
+        line.badDb = "--db needs a path";
         break;
       }
-      line.database = argv[++i];
+      line.database.path = argv[++i];
     } else if (arg.rfind("--db=", 0) == 0) {
-      line.database = arg.substr(5);
+      line.database.path = arg.substr(5);
     } else {
       line.words.push_back(arg);
     }
   }
-  if (line.database.empty() && !line.badDb) line.database = DefaultDatabasePath();
+  if (!line.badDb.empty()) return line;
+  const std::string& path = line.database.path;
+  if (line.database.server) {
+    if (!path.empty() && !IsServerUri(path))
+      line.badDb = "with --net, --db takes a postgresql:// URI (or none: the PG variables)";
+    else if (ServerUriHasPassword(path))
+      line.badDb = PasswordRefusal(path);
+  } else if (IsServerUri(path)) {
+    line.badDb = "a postgresql:// database is the network edition's: add --net";
+  } else if (path.empty()) {
+    line.database.path = DefaultDatabasePath();
+  }
   return line;
 }
 
@@ -38,13 +52,15 @@ int Fail(const char* command, int status, const std::string& text) {
   return status;
 }
 
-int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store) {
-  int code = store->Open(path, OpenMode::kMustExist);
-  if (code == kStoreNotFound) return Fail(command, kExitNotFound, store->LastError());
-  if (code == kStoreRefused) return Fail(command, kExitBadInput, store->LastError());
-  if (code != kStoreOk) return Fail(command, kExitNotFound, store->LastError());
+int OpenNoteDatabase(const char* command, const StoreLocation& where,
+                     std::unique_ptr<NoteStore>* store) {
+  std::string problem;
+  int code = OpenNoteStore(where, OpenMode::kMustExist, store, &problem);
+  if (code == kStoreNotFound) return Fail(command, kExitNotFound, problem);
+  if (code == kStoreRefused) return Fail(command, kExitBadInput, problem);
+  if (code != kStoreOk) return Fail(command, kExitNotFound, problem);
   ClientContext context{};
-  if (store->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
+  if ((*store)->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
   return kExitDone;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,17 +19,20 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitBadInput = 2;
 
-// The arguments of a command with --db PATH taken out (wherever it stands).
+// The arguments of a command with --net and --db PATH taken out (wherever they stand).
 struct CommandLine {
-  std::string database;            // the --db path, else the default one
+  // The --db path, else the default one; with --net the server (a postgresql:// URI, or
+  // empty for libpq's environment).
+  StoreLocation database;
   std::vector<std::string> words;  // the rest, in order
-  bool badDb = false;              // --db without a path
+  std::string badDb;               // what is wrong with --db, empty when nothing
 };
 CommandLine TakeDatabaseOption(int argc, char** argv);
 
 // Opens the database (it must exist) and puts its context in place for the date parser.
 // On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.
-int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store);
+int OpenNoteDatabase(const char* command, const StoreLocation& where,
+                     std::unique_ptr<NoteStore>* store);
 
 // Prints "kexnote CMD: text" on stderr and returns status.
 int Fail(const char* command, int status, const std::string& text);

@@ -95,15 +95,15 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
 
 int RunImportCommand(int argc, char** argv) {
   kex::CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (line.badDb) return kex::Fail("import", kex::kExitBadInput, "--db needs a path");
+  if (!line.badDb.empty()) return kex::Fail("import", kex::kExitBadInput, line.badDb);
   if (line.words.empty())
     return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
-  kex::NoteStore store;
+  std::unique_ptr<kex::NoteStore> store;
   if (int status = kex::OpenNoteDatabase("import", line.database, &store); status != 0)
     return status;
   int worst = kex::kExitDone;
   for (const std::string& path : line.words) {
-    const int status = ImportFile(store, path);
+    const int status = ImportFile(*store, path);
     if (status == kex::kExitBadInput || worst == kex::kExitDone)
       worst = status == 0 ? worst : status;
   }

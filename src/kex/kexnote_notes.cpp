@@ -427,11 +427,11 @@ using DatabaseCommand = int (*)(NoteStore&, const std::vector<std::string>&);
 
 int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run) {
   CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (line.badDb) return Fail(command, kExitBadInput, "--db needs a path");
-  NoteStore store;
+  if (!line.badDb.empty()) return Fail(command, kExitBadInput, line.badDb);
+  std::unique_ptr<NoteStore> store;
   if (int status = kex::OpenNoteDatabase(command, line.database, &store); status != kExitDone)
     return status;
-  return run(store, line.words);
+  return run(*store, line.words);
 }
 
 }  // namespace

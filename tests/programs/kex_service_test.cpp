@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "common/id_list.h"
-#include "kex/note_store.h"
+#include "kex/sqlite_note_store.h"
 #include "platform/os2_codes.h"
 #include "service_harness.h"
 #include "support/packed_value.h"
@@ -39,7 +39,7 @@ std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) 
 // startOf(i) with id firstId + i, in one transaction. Whether all went in.
 bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
                        const std::function<TimeValue(std::uint32_t)>& startOf) {
-  kex::NoteStore store;
+  kex::SqliteNoteStore store;
   if (store.Open(world.Database().string(), kex::OpenMode::kMustExist) != 0) return false;
   if (store.Begin() != 0) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
