@@ -508,10 +508,10 @@ int RunService(const ServiceOptions& options) {
   // to as well: they know only the service's own name.
   if (options.network && !CreateServiceQueue(&state.localQueue, ServiceQueueName(false)))
     return kServiceRefused;
-  const StoreLocation where{false, options.database};
+  const StoreLocation where{options.network, options.database};
   std::string problem;
   int code = OpenNoteStore(where, options.createMissing ? OpenMode::kCreate : OpenMode::kMustExist,
-                           &state.store, &problem);
+                           "vovevare", &state.store, &problem);
   if (code != kStoreOk) {
     std::fprintf(stderr, "vovevare: %s\n", problem.c_str());
     return kServiceRefused;

@@ -55,7 +55,7 @@ int Fail(const char* command, int status, const std::string& text) {
 int OpenNoteDatabase(const char* command, const StoreLocation& where,
                      std::unique_ptr<NoteStore>* store) {
   std::string problem;
-  int code = OpenNoteStore(where, OpenMode::kMustExist, store, &problem);
+  int code = OpenNoteStore(where, OpenMode::kMustExist, "kexnote", store, &problem);
   if (code == kStoreNotFound) return Fail(command, kExitNotFound, problem);
   if (code == kStoreRefused) return Fail(command, kExitBadInput, problem);
   if (code != kStoreOk) return Fail(command, kExitNotFound, problem);

@@ -73,6 +73,15 @@ void PutComment(NoteRecord* note, const std::string& text) {
   SetFieldText(note->commentMore, text.size() > kFirst ? text.substr(kFirst, kMore) : "");
 }
 
+// How others see a note: private (the time, "(No details available.)" for the rest),
+// shared (all of it), busy (the time and no text).
+std::optional<std::uint16_t> ShareModeOfWord(const std::string& word) {
+  if (word == "private") return 0;
+  if (word == "shared") return 1;
+  if (word == "busy") return 2;
+  return std::nullopt;
+}
+
 struct RepeatWord {
   const char* word;
   TimeUnit unit;
@@ -153,7 +162,8 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
   std::string problem =
       SplitOptions(words,
                    {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority",
-                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner", "--group"},
+                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner", "--group",
+                    "--share"},
                    &options);
   if (!problem.empty()) return Fail("add", kExitBadInput, problem);
   if (options.positional.size() != 1)
@@ -194,9 +204,15 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
                   "--status must be tentative, open, alarm, deferred, completed or cancelled");
     note.status = *status;
   }
+  note.ownerId = store.DefaultOwner();
   if (const std::string* text = Value(options, "--owner")) {
     note.ownerId = kex::FindItem(store, kex::kItemPerson, *text);
     if (note.ownerId == 0) return Fail("add", kExitNotFound, "no person " + *text);
+  }
+  if (const std::string* text = Value(options, "--share")) {
+    auto mode = ShareModeOfWord(*text);
+    if (!mode) return Fail("add", kExitBadInput, "--share must be private, shared or busy");
+    note.shareState = *mode;
   }
   if (const std::string* text = Value(options, "--group")) {
     note.groupId = kex::FindItem(store, kex::kItemGroup, *text);

@@ -5,17 +5,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kex/pg_note_store.h"
 #include "kex/server_uri.h"
 #include "kex/sqlite_note_store.h"
 
 namespace quince::kex {
 
-int OpenNoteStore(const StoreLocation& where, OpenMode mode, std::unique_ptr<NoteStore>* out,
-                  std::string* error) {
+int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
+                  std::unique_ptr<NoteStore>* out, std::string* error) {
   out->reset();
   if (where.server) {
-    *error = "this build has no store for a note server";
-    return kStoreRefused;
+    auto store = std::make_unique<PgNoteStore>();
+    const int code = store->Open(where.path, application);
+    if (code != kStoreOk) {
+      *error = store->LastError();
+      return code;
+    }
+    *out = std::move(store);
+    return kStoreOk;
   }
   auto store = std::make_unique<SqliteNoteStore>();
   const int code = store->Open(where.path, mode);
@@ -29,7 +36,7 @@ int OpenNoteStore(const StoreLocation& where, OpenMode mode, std::unique_ptr<Not
 
 std::string DescribeStoreLocation(const StoreLocation& where) {
   if (!where.server) return where.path;
-  if (where.path.empty()) return "the note server of the PG environment";
+  if (where.path.empty()) return "the note server that the PG variables name";
   return MaskServerUri(where.path);
 }
 

@@ -140,6 +140,10 @@ class NoteStore {
   // keeps no cache of its own ignores it.
   virtual void SetCacheKiB(int kib) = 0;
 
+  // The owner of a note added without one: nobody (0) in a file of one user; the user at
+  // work on a workgroup's server, where every note is someone's.
+  virtual std::uint32_t DefaultOwner() const = 0;
+
  protected:
   NoteStore() = default;
   std::string error_;
@@ -154,10 +158,11 @@ struct StoreLocation {
 };
 
 // Opens the store at the location: a file as the mode says (the server's schema is
-// kexbuild's to make, so mode does not apply to it). On failure out stays empty and error
-// says why, without any password.
-int OpenNoteStore(const StoreLocation& where, OpenMode mode, std::unique_ptr<NoteStore>* out,
-                  std::string* error);
+// kexbuild's to make, so mode does not apply to it); application is the program's name,
+// which the server shows for the connection. On failure out stays empty and error says
+// why, without any password.
+int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
+                  std::unique_ptr<NoteStore>* out, std::string* error);
 
 // The location as messages show it: the path, or the server URI with any password masked
 // (or a word for libpq's environment).

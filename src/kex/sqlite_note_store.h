@@ -71,6 +71,7 @@ class SqliteNoteStore final : public NoteStore {
   unsigned PollChanges() override;
 
   void SetCacheKiB(int kib) override;
+  std::uint32_t DefaultOwner() const override { return 0; }
 
  private:
   struct Impl;
