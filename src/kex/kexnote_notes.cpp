@@ -430,9 +430,16 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
   item.type = type;
   item.name = name;
   kex::InitItemRecord(type, 0, name, item.record);
-  if (store.Begin() != kex::kStoreOk || store.AddItem(&item) != kex::kStoreOk ||
-      store.Commit() != kex::kStoreOk) {
+  int code = store.Begin();
+  if (code == kex::kStoreOk) code = store.AddItem(&item);
+  if (code == kex::kStoreOk) code = store.Commit();
+  if (code != kex::kStoreOk) {
     store.Rollback();
+    // On a workgroup's server the persons are its users, whom the administrator makes.
+    if (code == kex::kStoreRefused && type == kex::kItemPerson)
+      return Fail(command, kExitBadInput,
+                  store.LastError() +
+                      " (the calendar's persons are its users: kexbuild -net --user ROLE makes one)");
     return Fail(command, kExitNotFound, store.LastError());
   }
   std::printf("%u\n", item.id);

@@ -138,10 +138,13 @@ int PgNoteStore::Open(const std::string& uri, const char* application) {
   }
   int version = 0;
   std::string problem;
-  if (ServerSchemaVersion(connection_, &version, &problem) != kPgOk) {
-    error_ = "cannot read the note schema of " + Describe() + ": " + problem;
+  if (int outcome = ServerSchemaVersion(connection_, &version, &problem); outcome != kPgOk) {
+    // Only the calendar's users may look into its schema.
+    error_ = outcome == kPgNotAllowed ? NotAUser() + " (" + problem + ")"
+                                      : "cannot read the note schema of " + Describe() + ": " +
+                                            problem;
     Close();
-    return kStoreError;
+    return outcome == kPgNotAllowed ? kStoreRefused : kStoreError;
   }
   if (version != kServerSchemaVersion) {
     error_ = version == 0 ? "there is no note schema in " + Describe() + " (kexbuild -net makes it)"
@@ -161,15 +164,19 @@ int PgNoteStore::Open(const std::string& uri, const char* application) {
     return kStoreError;
   }
   if (rows.IsNull(0, 0)) {
-    const std::string role = connection_.User();
-    error_ = "the database role " + role + " is not a user of the calendar in " + Describe() +
-             " (kexbuild -net --user " + role + " makes it one)";
+    error_ = NotAUser();
     Close();
     return kStoreRefused;
   }
   person_ = static_cast<std::uint32_t>(rows.Number(0, 0));
   pending_ = kChangedEverything;
   return kStoreOk;
+}
+
+std::string PgNoteStore::NotAUser() const {
+  const std::string role = connection_.User();
+  return "the database role " + role + " is not a user of the calendar in " + Describe() +
+         " (kexbuild -net --user " + role + " makes it one)";
 }
 
 void PgNoteStore::Close() {

@@ -71,6 +71,7 @@ class PgNoteStore final : public NoteStore {
  private:
   bool Ready();
   int Failed(int outcome);
+  std::string NotAUser() const;
   int Records(const PgStatement& statement, const std::vector<PgValue>& values,
               std::vector<NoteRecord>* out);
   int ChangeOwnNote(const PgStatement& statement, const std::vector<PgValue>& values,
