@@ -366,8 +366,8 @@ void WatchDatabase(ServiceState& state) {
     }
   }
   // Notes that another machine added, changed or deleted: the database-change message
-  // makes the clients look again.
-  if ((changed & kChangedNotes) && !told) {
+  // makes the clients look again (there are none at the first look).
+  if ((changed & kChangedNotes) && !told && !state.clients.empty()) {
     LogLine("Notes changed; clients told: %d\n", static_cast<int>(state.clients.size()));
     SendToEveryClient(state, kMessageContextChanged, ContextBuffer, false);
   }

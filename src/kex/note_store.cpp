@@ -1,12 +1,10 @@
-// What both stores share: choosing and opening one, describing where it is, and the
-// records of typed items.
+// What both stores share: choosing and opening one, and the records of typed items.
 #include "kex/note_store.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "kex/pg_note_store.h"
-#include "kex/server_uri.h"
 #include "kex/sqlite_note_store.h"
 
 namespace quince::kex {
@@ -32,12 +30,6 @@ int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* applica
   }
   *out = std::move(store);
   return kStoreOk;
-}
-
-std::string DescribeStoreLocation(const StoreLocation& where) {
-  if (!where.server) return where.path;
-  if (where.path.empty()) return "the note server that the PG variables name";
-  return MaskServerUri(where.path);
 }
 
 // --- typed items

@@ -133,7 +133,8 @@ class NoteStore {
   virtual int PutSetting(const char* key, std::int64_t value) = 0;
 
   // What other programs changed since the last call (StoreChange bits). The first call
-  // after opening, and the first after a lost connection came back, say everything.
+  // after opening, and the first after a lost connection came back, report every table
+  // the store can tell of.
   virtual unsigned PollChanges() = 0;
 
   // Sizes the store's own cache (KiB), for the service that reads much; a store that
@@ -163,10 +164,6 @@ struct StoreLocation {
 // why, without any password.
 int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
                   std::unique_ptr<NoteStore>* out, std::string* error);
-
-// The location as messages show it: the path, or the server URI with any password masked
-// (or a word for libpq's environment).
-std::string DescribeStoreLocation(const StoreLocation& where);
 
 // The record of a new typed item of the type with the name (format 84, plain name).
 void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,

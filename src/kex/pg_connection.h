@@ -116,8 +116,6 @@ class PgConnection {
   std::string Describe() const;
   // The database role the connection logs in as.
   std::string User() const;
-  // The interval until the next attempt to connect again (for messages and tests).
-  std::chrono::milliseconds RetryDelay() const { return delay_; }
 
  private:
   int Prepare(const PgStatement& statement);

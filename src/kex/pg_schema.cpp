@@ -55,12 +55,13 @@ constexpr const char* kVersion1[] = {
     " handled_by bigint GENERATED ALWAYS AS (quince.u32_at(record, 466)) STORED,"
     " share_mode integer GENERATED ALWAYS AS (get_byte(record, 470) & 15) STORED,"
     " CHECK (id = quince.u32_at(record, 4) AND start = quince.u32_at(record, 16)))",
-    // A period's notes are one range of this index; a person's, one range of the next.
-    "CREATE INDEX notes_start ON quince.notes (start, id) WHERE NOT repeating",
-    "CREATE INDEX notes_owner ON quince.notes (owner, start, id)",
+    // A period's notes are one range of this index, which holds all that a summary reads:
+    // the month of a user is read from neighbouring pages in the order it is sent, as from
+    // the file's clustered table, instead of from 10,000 scattered rows sorted afterwards.
+    "CREATE INDEX notes_start ON quince.notes (start, id)"
+    " INCLUDE (end_time, owner, share_mode, handled_by, record) WHERE NOT repeating",
     "CREATE INDEX notes_type ON quince.notes (type, start)",
     "CREATE INDEX notes_todo ON quince.notes (status, start) WHERE type = 7",
-    "CREATE INDEX notes_group ON quince.notes (grp, start) WHERE grp <> 0",
     "CREATE INDEX notes_repeating ON quince.notes (start) WHERE repeating",
     "CREATE INDEX notes_long ON quince.notes (end_time) WHERE long",
     "CREATE INDEX notes_alarm ON quince.notes (alarm) WHERE alarm <> 0",
@@ -71,15 +72,16 @@ constexpr const char* kVersion1[] = {
     " SELECT overlay(record PLACING decode(repeat('00', 364), 'hex') FROM 65 FOR 364) $$",
     // Every note as a user may see it: whole where the sharing mode allows, else without
     // its details, which a summary shows as "(No details available.)". The user's person is
-    // looked up once per read (OFFSET 0 keeps it a subquery of its own).
-    "CREATE VIEW quince.note_view WITH (security_barrier) AS"
+    // looked up once per read (each sub-select is computed once). The view is merged into
+    // the reads, so that they keep the order of the index; it lets nothing through that is
+    // not redacted already, so merging hides nothing less.
+    "CREATE VIEW quince.note_view AS"
     " SELECT n.id, n.start, n.end_time, n.type, n.status, n.grp, n.alarm, n.repeating, n.long,"
     " n.owner,"
-    " CASE WHEN n.owner = 0 OR n.owner = me.id OR n.share_mode = 1"
-    " OR (n.share_mode = 3 AND n.handled_by = me.id)"
+    " CASE WHEN n.owner = 0 OR n.owner = (SELECT quince.my_person()) OR n.share_mode = 1"
+    " OR (n.share_mode = 3 AND n.handled_by = (SELECT quince.my_person()))"
     " THEN n.record ELSE quince.without_details(n.record) END AS record"
-    " FROM (SELECT quince.my_person() AS id OFFSET 0) AS me CROSS JOIN quince.notes AS n"
-    " WHERE me.id IS NOT NULL",
+    " FROM quince.notes AS n WHERE (SELECT quince.my_person()) IS NOT NULL",
     // A new note id above every note's, also those the user cannot read.
     "CREATE FUNCTION quince.next_note_id(least_id bigint) RETURNS bigint"
     " LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"

@@ -703,10 +703,9 @@ unsigned SqliteNoteStore::PollChanges() {
   StepScope scope(statement);
   if (sqlite3_step(statement) != SQLITE_ROW) return kChangedNothing;
   const std::int64_t version = sqlite3_column_int64(statement, 0);
-  const bool first = dataVersion_ < 0;
   if (version == dataVersion_) return kChangedNothing;
   dataVersion_ = version;
-  return first ? kChangedEverything : kChangedContext | kChangedItems | kChangedSettings;
+  return kChangedContext | kChangedItems | kChangedSettings;
 }
 
 }  // namespace quince::kex

@@ -66,8 +66,8 @@ class SqliteNoteStore final : public NoteStore {
   int PutSetting(const char* key, std::int64_t value) override;
 
   // A file cannot say which table another program wrote, only that one did (PRAGMA
-  // data_version): every change is reported as one of the context, the items or the
-  // settings, which the service compares with what it sent.
+  // data_version): every change, and the first call, is reported as one of the context,
+  // the items or the settings, which the service compares with what it sent.
   unsigned PollChanges() override;
 
   void SetCacheKiB(int kib) override;
