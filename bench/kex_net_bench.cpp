@@ -55,7 +55,7 @@ constexpr std::uint32_t kNotes = 1000000;
 constexpr int kUsers = 100;
 constexpr int kMonths = 100;
 constexpr std::uint32_t kPerMonth = 9999;
-constexpr int kFullMonth = 54;   // July 2024: 9,999 notes
+constexpr int kFullMonth = 54;    // July 2024: 9,999 notes
 constexpr int kSmallMonth = 100;  // May 2028: 100 notes
 
 std::string BenchDir() {
@@ -101,7 +101,8 @@ quince::NoteRecord MakeNote(std::uint32_t i) {
   const TimeValue first = MonthStart(month);
   const TimeValue span = MonthStart(month + 1) - first - 1800;
   note.noteId = 1000 + i;
-  note.startTime = first + static_cast<TimeValue>(static_cast<std::uint64_t>(within) * span / count);
+  note.startTime =
+      first + static_cast<TimeValue>(static_cast<std::uint64_t>(within) * span / count);
   note.endTime = note.startTime + 1800;
   note.duration = 1800;
   note.noteType = static_cast<std::int16_t>(2 + i % 3);
@@ -295,8 +296,7 @@ World* TheWorld() {
     }
     made->cluster = std::make_unique<quince::testing::PgCluster>();
     if (!made->cluster->Start(dir + "/pg") || !BuildServer(*made->cluster)) {
-      std::fprintf(stderr, "cannot build the server's notes: %s\n",
-                   made->cluster->Error().c_str());
+      std::fprintf(stderr, "cannot build the server's notes: %s\n", made->cluster->Error().c_str());
       std::exit(1);
     }
     const std::string host = made->cluster->SocketFolder();
@@ -378,8 +378,8 @@ void QwebgenMonth(benchmark::State& state, bool server, int month) {
   const std::string page = machine.runtime + "/Month.htm";
   std::vector<std::string> env = machine.env;
   env.push_back("QUINCE_NOW=" + MonthText(month) + "T12:00:00");
-  const std::vector<std::string> args = {ProgramFolder() + "/qwebgen", "--view", "month",
-                                         "--start", MonthText(month), "-o", page};
+  const std::vector<std::string> args = {
+      ProgramFolder() + "/qwebgen", "--view", "month", "--start", MonthText(month), "-o", page};
   auto run = [&] {
     const pid_t pid = Spawn(args, env);
     int status = 0;

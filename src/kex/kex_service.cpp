@@ -143,7 +143,8 @@ bool ReadContextRecords(ServiceState& state, std::vector<std::uint8_t>* records)
 // A buffer of records behind a header that counts them.
 quince::ServiceBuffer RecordsBuffer(const std::vector<std::uint8_t>& records, std::uint16_t count) {
   quince::ServiceBuffer buffer(kBufferHeaderSize + records.size());
-  if (!records.empty()) std::memcpy(buffer.data() + kBufferHeaderSize, records.data(), records.size());
+  if (!records.empty())
+    std::memcpy(buffer.data() + kBufferHeaderSize, records.data(), records.size());
   buffer.SetU16(kBufferRecordCount, count);
   return buffer;
 }
@@ -233,7 +234,7 @@ void AnswerTypedItem(ServiceState& state, int pid, std::uint8_t id, quince::Serv
   } else {
     const std::uint16_t type = buffer.U16(kBufferHeaderSize + 10);
     code = state.store->ItemByName(type, ItemRecordName(request), buffer.U32(kBufferHeaderSize + 4),
-                                  &item);
+                                   &item);
   }
   if (code == kStoreOk) {
     std::memcpy(buffer.data() + kBufferHeaderSize, item.record, kRecordSize);

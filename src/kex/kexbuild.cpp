@@ -123,9 +123,9 @@ int ReadArguments(int argc, char** argv, BuildOptions* options) {
       const std::string value = argv[++i];
       if (arg == "--user") {
         const std::size_t equals = value.find('=');
-        UserOption user{value.substr(0, equals),
-                        equals == std::string::npos ? value.substr(0, equals)
-                                                    : value.substr(equals + 1)};
+        UserOption user{value.substr(0, equals), equals == std::string::npos
+                                                     ? value.substr(0, equals)
+                                                     : value.substr(equals + 1)};
         if (user.role.empty() || user.role.size() > 63)
           return UsageError("--user needs a role name of 1 to 63 characters");
         if (user.name.empty() || user.name.size() > 20)
@@ -209,8 +209,8 @@ int BuildServer(const BuildOptions& options) {
     return 1;
   }
   if (before == after)
-    std::printf("kexbuild: the note schema in %s is at version %d; left as it is\n",
-                where.c_str(), after);
+    std::printf("kexbuild: the note schema in %s is at version %d; left as it is\n", where.c_str(),
+                after);
   else if (before == 0)
     std::printf("kexbuild: made the note schema version %d in %s\n", after, where.c_str());
   else
@@ -219,9 +219,8 @@ int BuildServer(const BuildOptions& options) {
   for (const UserOption& user : options.users) {
     std::uint32_t person = 0;
     bool added = false;
-    if (quince::kex::EnrolServerUser(connection, user.role, user.name,
-                                     NewUserContext(0, user.name), &person, &added,
-                                     &problem) != quince::kex::kPgOk) {
+    if (quince::kex::EnrolServerUser(connection, user.role, user.name, NewUserContext(0, user.name),
+                                     &person, &added, &problem) != quince::kex::kPgOk) {
       std::fprintf(stderr, "kexbuild: cannot make %s a user: %s\n", user.role.c_str(),
                    problem.c_str());
       return 1;

@@ -59,13 +59,14 @@ void PrintHelp(std::FILE* out) {
   std::fprintf(out, "usage: kexnote COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const auto& command : kCommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
-  std::fprintf(out,
-               "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
-               "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'. The database commands\n"
-               "take --db PATH (default: $QUINCE_DB, else NOTE.KEX in the program's directory);\n"
-               "with --net they work on the workgroup's server instead: --db postgresql://HOST/DB,\n"
-               "or the server that PGHOST, PGDATABASE, PGUSER (or PGSERVICE) name.\n"
-               "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
+  std::fprintf(
+      out,
+      "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
+      "of QUINCE_TZ (default PST8PDT); QUINCE_NOW pins 'now'. The database commands\n"
+      "take --db PATH (default: $QUINCE_DB, else NOTE.KEX in the program's directory);\n"
+      "with --net they work on the workgroup's server instead: --db postgresql://HOST/DB,\n"
+      "or the server that PGHOST, PGDATABASE, PGUSER (or PGSERVICE) name.\n"
+      "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 
 }  // namespace

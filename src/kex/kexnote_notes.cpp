@@ -159,12 +159,11 @@ int FillRepetition(const Options& options, NoteRecord* note) {
 
 int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
   Options options;
-  std::string problem =
-      SplitOptions(words,
-                   {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority",
-                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner", "--group",
-                    "--share"},
-                   &options);
+  std::string problem = SplitOptions(
+      words,
+      {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority", "--status",
+       "--alarm", "--repeat", "--every", "--until", "--owner", "--group", "--share"},
+      &options);
   if (!problem.empty()) return Fail("add", kExitBadInput, problem);
   if (options.positional.size() != 1)
     return Fail("add", kExitBadInput, "usage: kexnote add TYPE [OPTIONS] (kexnote --help)");
@@ -437,9 +436,10 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
     store.Rollback();
     // On a workgroup's server the persons are its users, whom the administrator makes.
     if (code == kex::kStoreRefused && type == kex::kItemPerson)
-      return Fail(command, kExitBadInput,
-                  store.LastError() +
-                      " (the calendar's persons are its users: kexbuild -net --user ROLE makes one)");
+      return Fail(
+          command, kExitBadInput,
+          store.LastError() +
+              " (the calendar's persons are its users: kexbuild -net --user ROLE makes one)");
     return Fail(command, kExitNotFound, store.LastError());
   }
   std::printf("%u\n", item.id);

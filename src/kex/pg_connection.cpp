@@ -116,9 +116,9 @@ pg_conn* ConnectTo(const std::string& uri, const char* application) {
     values.push_back(kConnectTimeoutSeconds);
   }
   // A server that vanished from the network is noticed within a minute or so.
-  for (const auto& [key, value] : {std::pair{"keepalives_idle", "30"},
-                                   std::pair{"keepalives_interval", "10"},
-                                   std::pair{"keepalives_count", "3"}}) {
+  for (const auto& [key, value] :
+       {std::pair{"keepalives_idle", "30"}, std::pair{"keepalives_interval", "10"},
+        std::pair{"keepalives_count", "3"}}) {
     keys.push_back(key);
     values.push_back(value);
   }
@@ -174,8 +174,10 @@ std::string PgConnection::Describe() const {
   const char* db = PQdb(conn_);
   const char* user = PQuser(conn_);
   std::string text = "the note server";
-  if (db != nullptr && *db != '\0') text += std::string(" (database ") + db;
-  else text += " (";
+  if (db != nullptr && *db != '\0')
+    text += std::string(" (database ") + db;
+  else
+    text += " (";
   if (host != nullptr && *host != '\0') {
     text += std::string(" on ") + host;
     if (port != nullptr && *port != '\0') text += std::string(" port ") + port;
@@ -201,13 +203,14 @@ bool PgConnection::Usable(bool mayReconnect) {
   if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) return true;
   NoteLostConnection();
   if (!mayReconnect) {
-    error_ = "the connection to the note server was lost inside a transaction; nothing of it "
-             "was stored";
+    error_ =
+        "the connection to the note server was lost inside a transaction; nothing of it "
+        "was stored";
     return false;
   }
   const auto now = Clock::now();
   if (now < nextAttempt_) {
-    if (error_.find("cannot reach") != 0) error_ = "cannot reach the note server";
+    error_ = unreachable_;
     return false;
   }
   conn_ = ConnectTo(uri_, application_);
@@ -217,8 +220,9 @@ bool PgConnection::Usable(bool mayReconnect) {
     reconnected_ = true;
     return true;
   }
-  error_ = "cannot reach " + Describe() + ": " +
-           (conn_ != nullptr ? FirstLine(PQerrorMessage(conn_)) : std::string("out of memory"));
+  unreachable_ = "cannot reach " + Describe() + ": " +
+                 (conn_ != nullptr ? FirstLine(PQerrorMessage(conn_)) : "out of memory");
+  error_ = unreachable_;
   Close();
   delay_ = std::clamp(delay_ * 2, kFirstRetry, kLongestRetry);
   nextAttempt_ = now + delay_;
@@ -288,8 +292,10 @@ int PgConnection::Run(const PgStatement& statement, const std::vector<PgValue>& 
       PQexecPrepared(conn_, statement.name, parameters.Count(), parameters.values.data(),
                      parameters.lengths.data(), parameters.formats.data(), 1);
   const int outcome = Outcome(result);
-  if (outcome == kPgOk && rows != nullptr) *rows = PgRows(result);
-  else PQclear(result);
+  if (outcome == kPgOk && rows != nullptr)
+    *rows = PgRows(result);
+  else
+    PQclear(result);
   return outcome;
 }
 
@@ -303,8 +309,10 @@ int PgConnection::RunFixed(const char* sql, PgRows* rows) {
     error_ = "the transaction failed and was rolled back";
     outcome = kPgFailed;
   }
-  if (outcome == kPgOk && rows != nullptr) *rows = PgRows(result);
-  else PQclear(result);
+  if (outcome == kPgOk && rows != nullptr)
+    *rows = PgRows(result);
+  else
+    PQclear(result);
   return outcome;
 }
 

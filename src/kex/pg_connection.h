@@ -73,10 +73,10 @@ class PgRows {
 // The store's codes for what a statement did (the values of StoreCode).
 enum PgOutcome : int {
   kPgOk = 0,
-  kPgFailed = 2,       // the statement failed, or the server cannot be reached
-  kPgNotAllowed = 3,   // the server's rights or row policies refused it
-  kPgBusy = 4,         // a lock or serialisation conflict
-  kPgUndefined = 5,    // a table or schema that does not exist
+  kPgFailed = 2,      // the statement failed, or the server cannot be reached
+  kPgNotAllowed = 3,  // the server's rights or row policies refused it
+  kPgBusy = 4,        // a lock or serialisation conflict
+  kPgUndefined = 5,   // a table or schema that does not exist
 };
 
 class PgConnection {
@@ -127,6 +127,7 @@ class PgConnection {
   const char* application_ = "quince";
   std::vector<std::string> prepared_;
   std::string error_;
+  std::string unreachable_;  // why the last attempt to connect again failed
   bool reconnected_ = false;
   std::chrono::steady_clock::time_point nextAttempt_{};
   std::chrono::milliseconds delay_{0};

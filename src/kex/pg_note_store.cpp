@@ -43,10 +43,9 @@ constexpr PgStatement kLongRange = {
 constexpr PgStatement kRepeating = {
     "note_repeating",
     "SELECT record FROM quince.note_view WHERE repeating AND start <= $1 ORDER BY start, id"};
-constexpr PgStatement kToDo = {
-    "note_todo",
-    "SELECT record FROM quince.note_view WHERE type = 7"
-    " ORDER BY (start NOT BETWEEN $1 AND $2), start, id"};
+constexpr PgStatement kToDo = {"note_todo",
+                               "SELECT record FROM quince.note_view WHERE type = 7"
+                               " ORDER BY (start NOT BETWEEN $1 AND $2), start, id"};
 constexpr PgStatement kOverdueToDo = {
     "note_overdue_todo",
     "SELECT record FROM quince.note_view WHERE type = 7 AND status NOT IN (9, 14)"
@@ -65,8 +64,8 @@ constexpr PgStatement kInsertItem = {
     "INSERT INTO quince.items (id, type, name, record) VALUES ($1, $2, $3, $4)"
     " ON CONFLICT (id) DO NOTHING"};
 constexpr PgStatement kMaxItemId = {"item_max_id", "SELECT max(id) FROM quince.items"};
-constexpr PgStatement kItemById = {
-    "item_by_id", "SELECT id, type, name, record FROM quince.items WHERE id = $1"};
+constexpr PgStatement kItemById = {"item_by_id",
+                                   "SELECT id, type, name, record FROM quince.items WHERE id = $1"};
 constexpr PgStatement kItemByName = {
     "item_by_name",
     "SELECT id, type, name, record FROM quince.items WHERE ($1::integer = 0 OR type = $1)"
@@ -75,18 +74,16 @@ constexpr PgStatement kItemsOfType = {
     "item_of_type", "SELECT id, type, name, record FROM quince.items WHERE type = $1 ORDER BY id"};
 
 constexpr PgStatement kGetContext = {
-    "context_get",
-    "SELECT record, second FROM quince.contexts WHERE user_id = quince.my_person()"};
+    "context_get", "SELECT record, second FROM quince.contexts WHERE user_id = quince.my_person()"};
 constexpr PgStatement kPutContext = {
     "context_put",
     "INSERT INTO quince.contexts (user_id, record) VALUES ($1, $2)"
     " ON CONFLICT (user_id) DO UPDATE SET record = excluded.record"};
 constexpr PgStatement kGetSetting = {"setting_get",
                                      "SELECT value FROM quince.settings WHERE key = $1"};
-constexpr PgStatement kPutSetting = {
-    "setting_put",
-    "INSERT INTO quince.settings (key, value) VALUES ($1, $2)"
-    " ON CONFLICT (key) DO UPDATE SET value = excluded.value"};
+constexpr PgStatement kPutSetting = {"setting_put",
+                                     "INSERT INTO quince.settings (key, value) VALUES ($1, $2)"
+                                     " ON CONFLICT (key) DO UPDATE SET value = excluded.value"};
 constexpr PgStatement kMyPerson = {"my_person", "SELECT quince.my_person()"};
 
 // How often an id of our choosing is tried before the add gives up.
@@ -140,9 +137,9 @@ int PgNoteStore::Open(const std::string& uri, const char* application) {
   std::string problem;
   if (int outcome = ServerSchemaVersion(connection_, &version, &problem); outcome != kPgOk) {
     // Only the calendar's users may look into its schema.
-    error_ = outcome == kPgNotAllowed ? NotAUser() + " (" + problem + ")"
-                                      : "cannot read the note schema of " + Describe() + ": " +
-                                            problem;
+    error_ = outcome == kPgNotAllowed
+                 ? NotAUser() + " (" + problem + ")"
+                 : "cannot read the note schema of " + Describe() + ": " + problem;
     Close();
     return outcome == kPgNotAllowed ? kStoreRefused : kStoreError;
   }
@@ -324,11 +321,10 @@ int PgNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const No
     if (outcome != kPgOk) return Failed(outcome);
     if (!going) return kStoreOk;
   }
-  const int outcome = connection_.Stream(
-      kShortRange,
-      {PgValue::Number(std::max<std::int64_t>(reach, 0)), PgValue::Number(last),
-       PgValue::Number(first)},
-      take);
+  const int outcome = connection_.Stream(kShortRange,
+                                         {PgValue::Number(std::max<std::int64_t>(reach, 0)),
+                                          PgValue::Number(last), PgValue::Number(first)},
+                                         take);
   return outcome == kPgOk ? kStoreOk : Failed(outcome);
 }
 
@@ -429,8 +425,7 @@ int PgNoteStore::ItemByName(std::uint16_t type, const std::string& name, std::ui
 int PgNoteStore::ItemsOfType(std::uint16_t type, std::vector<StoredItem>* out) {
   if (!Ready()) return kStoreError;
   PgRows rows;
-  if (int outcome = connection_.Run(kItemsOfType, {PgValue::Number(type)}, &rows);
-      outcome != kPgOk)
+  if (int outcome = connection_.Run(kItemsOfType, {PgValue::Number(type)}, &rows); outcome != kPgOk)
     return Failed(outcome);
   for (int row = 0; row < rows.Count(); ++row) ReadItemRow(rows, row, &out->emplace_back());
   return kStoreOk;
@@ -484,14 +479,18 @@ int PgNoteStore::PutSetting(const char* key, std::int64_t value) {
 
 unsigned PgNoteStore::PollChanges() {
   if (Ready()) {
-    if (!listening_)
-      listening_ = connection_.RunFixed(kListenForChanges) == kPgOk;
+    if (!listening_) listening_ = connection_.RunFixed(kListenForChanges) == kPgOk;
     for (const std::string& table : connection_.TakeNotices()) {
-      if (table == "notes") pending_ |= kChangedNotes;
-      else if (table == "contexts") pending_ |= kChangedContext;
-      else if (table == "items") pending_ |= kChangedItems;
-      else if (table == "settings") pending_ |= kChangedSettings;
-      else pending_ |= kChangedEverything;
+      if (table == "notes")
+        pending_ |= kChangedNotes;
+      else if (table == "contexts")
+        pending_ |= kChangedContext;
+      else if (table == "items")
+        pending_ |= kChangedItems;
+      else if (table == "settings")
+        pending_ |= kChangedSettings;
+      else
+        pending_ |= kChangedEverything;
     }
   }
   const unsigned changed = pending_;

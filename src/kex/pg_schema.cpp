@@ -242,8 +242,7 @@ int MigrateServerSchema(PgConnection& connection, int* before, int* after, std::
     for (std::size_t i = 0; i < migration.count; ++i)
       if (int outcome = connection.RunFixed(migration.statements[i]); outcome != kPgOk)
         return Abandon(connection, outcome, error);
-    if (int outcome =
-            connection.Run(kRecordVersion, {PgValue::Number(migration.version)}, nullptr);
+    if (int outcome = connection.Run(kRecordVersion, {PgValue::Number(migration.version)}, nullptr);
         outcome != kPgOk)
       return Abandon(connection, outcome, error);
     *after = migration.version;

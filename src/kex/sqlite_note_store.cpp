@@ -394,7 +394,8 @@ int VisitRecords(sqlite3_stmt* statement, const NoteVisitor& visit) {
     if (rc != SQLITE_ROW) return kStoreError;
     const void* bytes = sqlite3_column_blob(statement, 0);
     const int size = sqlite3_column_bytes(statement, 0);
-    if (bytes == nullptr || size < static_cast<int>(sizeof note)) std::memset(&note, 0, sizeof note);
+    if (bytes == nullptr || size < static_cast<int>(sizeof note))
+      std::memset(&note, 0, sizeof note);
     if (bytes != nullptr) std::memcpy(&note, bytes, std::min<std::size_t>(size, sizeof note));
     if (!visit(note)) return kStoreOk;
   }
@@ -469,7 +470,8 @@ int SqliteNoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
   return kStoreOk;
 }
 
-int SqliteNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {
+int SqliteNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last,
+                                           const NoteVisitor& visit) {
   if (last < first) return kStoreOk;
   const std::int64_t reach = static_cast<std::int64_t>(first) - kLongNoteSpan;
   // The long notes all start before every short one's earliest possible start, so they
@@ -615,7 +617,7 @@ int SqliteNoteStore::ItemById(std::uint32_t id, StoredItem* item) {
 }
 
 int SqliteNoteStore::ItemByName(std::uint16_t type, const std::string& name, std::uint32_t minId,
-                          StoredItem* item) {
+                                StoredItem* item) {
   sqlite3_stmt* statement = impl_->Get(kItemByName);
   if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
   StepScope scope(statement);

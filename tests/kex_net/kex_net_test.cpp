@@ -115,8 +115,8 @@ TEST_F(NetService, TwoMachinesSeeEachOthersChangesAndTellTheirClients) {
   {
     ScopedEnv runtime("QUINCE_RUNTIME", otherRuntime.path().string());
     ScopedEnv user("PGUSER", "bert");
-    secret = AddNote(world, {"appointment", "--start", "dec 21 2026 2pm", "--end", "3pm",
-                             "--what", "Doctor", "--who", "Dr. Brown"});
+    secret = AddNote(world, {"appointment", "--start", "dec 21 2026 2pm", "--end", "3pm", "--what",
+                             "Doctor", "--who", "Dr. Brown"});
   }
   const Received told = NextNotice(annClient, std::chrono::seconds(8));
   ASSERT_EQ(told.code, 0);
@@ -150,15 +150,15 @@ TEST_F(NetService, APageShowsAnotherUsersPrivateNoteWithoutItsDetails) {
     ScopedEnv user("PGUSER", "bert");
     AddNote(world, {"appointment", "--start", "dec 21 2026 2pm", "--end", "3pm", "--what",
                     "Job interview", "--share", "private"});
-    AddNote(world, {"meeting", "--start", "dec 21 2026 4pm", "--end", "5pm", "--what",
-                    "Team lunch", "--share", "shared"});
+    AddNote(world, {"meeting", "--start", "dec 21 2026 4pm", "--end", "5pm", "--what", "Team lunch",
+                    "--share", "shared"});
   }
   AddNote(world, {"call", "--start", "dec 21 2026 9am", "--what", "Call the bank"});
   ServiceProcess service(world.ServiceArgs());
   ASSERT_TRUE(service.Ready());
   const std::string page = (world.Home().path() / "Day.htm").string();
-  const auto run = testing::RunProgram("qwebgen", {"--view", "day", "--start", "2026-12-21",
-                                                   "-o", page});
+  const auto run =
+      testing::RunProgram("qwebgen", {"--view", "day", "--start", "2026-12-21", "-o", page});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string html = testing::ReadFileBytes(page);
   EXPECT_NE(html.find("Call the bank"), std::string::npos);

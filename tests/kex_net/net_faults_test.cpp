@@ -135,6 +135,38 @@ TEST_F(NetFaults, ATransactionCutByTheServersEndStoresNothing) {
   EXPECT_EQ(store->NoteCount(), 2);
 }
 
+// Two machines that add a note at the same moment both choose the next id; the one that
+// commits second takes the one after, and neither note is lost.
+TEST_F(NetFaults, TwoWritersAtOnceGetTwoIds) {
+  ServiceWorld world(StoreKind::kServer);
+  std::unique_ptr<kex::NoteStore> first = world.OpenStore();
+  std::unique_ptr<kex::NoteStore> second = world.OpenStore();
+  ASSERT_TRUE(first && second);
+  auto newNote = [](kex::NoteStore& store) {
+    NoteRecord note = DatedTemplate(LocalTime("2026-12-21T10:00:00"), 0);
+    note.noteId = 0;
+    note.noteType = 2;
+    note.ownerId = store.DefaultOwner();
+    return note;
+  };
+  NoteRecord one = newNote(*first);
+  ASSERT_EQ(first->Begin(), kex::kStoreOk);
+  ASSERT_EQ(first->AddNote(&one), kex::kStoreOk) << first->LastError();
+  NoteRecord two = newNote(*second);
+  int code = -1;
+  // The second add waits for the first transaction, which holds the id it wants.
+  std::thread other([&] { code = second->AddNote(&two); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(first->Commit(), kex::kStoreOk);
+  other.join();
+  EXPECT_EQ(code, kex::kStoreOk) << second->LastError();
+  EXPECT_NE(testing::Value(one.noteId), testing::Value(two.noteId));
+  NoteRecord back;
+  EXPECT_EQ(first->GetNote(one.noteId, &back), kex::kStoreOk);
+  EXPECT_EQ(first->GetNote(two.noteId, &back), kex::kStoreOk);
+  EXPECT_EQ(first->NoteCount(), 2);
+}
+
 // A service killed while it delivers loses nothing that was committed, leaves no session
 // behind on the server, and the next one delivers everything.
 TEST_F(NetFaults, AServiceKilledMidDeliveryLosesNoCommittedNote) {
@@ -174,7 +206,8 @@ TEST_F(NetFaults, AServiceKilledMidDeliveryLosesNoCommittedNote) {
     sessions = NetServer()
                    ->Sql("postgres",
                          "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                         "'vovevare' AND datname = '" + world.ServerDatabase() + "'")
+                         "'vovevare' AND datname = '" +
+                             world.ServerDatabase() + "'")
                    .value_or("?");
     if (sessions == "1\n") break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

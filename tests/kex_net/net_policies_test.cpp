@@ -40,8 +40,8 @@ class RawServerClient {
   RawServerClient(const std::string& database, const std::string& role) {
     const std::string host = testing::NetServer()->SocketFolder();
     const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {host.c_str(), testing::PgCluster::kPort, database.c_str(),
-                            role.c_str(), nullptr};
+    const char* values[] = {host.c_str(), testing::PgCluster::kPort, database.c_str(), role.c_str(),
+                            nullptr};
     conn_ = PQconnectdbParams(keys, values, 0);
     EXPECT_EQ(PQstatus(conn_), CONNECTION_OK) << PQerrorMessage(conn_);
   }
@@ -63,9 +63,8 @@ class RawServerClient {
       lengths.push_back(kNoteRecordSize);
       formats.push_back(1);
     }
-    PGresult* result =
-        PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                     lengths.data(), formats.data(), 1);
+    PGresult* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                    values.data(), lengths.data(), formats.data(), 1);
     Answer answer;
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -108,7 +107,7 @@ using NetPolicies = NetTest;
 
 TEST_F(NetPolicies, ARawClientCannotReadOrChangeAnotherUsersNotes) {
   ServiceWorld world(StoreKind::kServer);  // ann, person 1
-  ASSERT_TRUE(world.AddPerson("bert"));     // person 2
+  ASSERT_TRUE(world.AddPerson("bert"));    // person 2
   const auto secret = AddNote(world, {"appointment", "--start", "dec 21 2026 10am", "--what",
                                       "Secret plan", "--who", "Ann only"});
   const auto open = AddNote(world, {"appointment", "--start", "dec 21 2026 11am", "--what",
@@ -135,8 +134,8 @@ TEST_F(NetPolicies, ARawClientCannotReadOrChangeAnotherUsersNotes) {
   EXPECT_TRUE(blank) << seen.what << "/" << seen.who;
 
   // Writes to ann's notes reach no row, or are refused.
-  NoteRecord taken = RecordOf(bert.Run("SELECT record FROM quince.note_view WHERE id = $1",
-                                       {openId}).first[0]);
+  NoteRecord taken =
+      RecordOf(bert.Run("SELECT record FROM quince.note_view WHERE id = $1", {openId}).first[0]);
   std::snprintf(taken.what, sizeof taken.what, "Changed by bert");
   const struct {
     const char* what;
@@ -144,9 +143,13 @@ TEST_F(NetPolicies, ARawClientCannotReadOrChangeAnotherUsersNotes) {
     std::vector<std::string> text;
     const NoteRecord* record;
   } writes[] = {
-      {"update a private note", "UPDATE quince.notes SET status = 9 WHERE id = $1", {secretId},
+      {"update a private note",
+       "UPDATE quince.notes SET status = 9 WHERE id = $1",
+       {secretId},
        nullptr},
-      {"update a shared note", "UPDATE quince.notes SET record = $2 WHERE id = $1", {openId},
+      {"update a shared note",
+       "UPDATE quince.notes SET record = $2 WHERE id = $1",
+       {openId},
        &taken},
       {"delete a shared note", "DELETE FROM quince.notes WHERE id = $1", {openId}, nullptr},
       {"delete them all", "DELETE FROM quince.notes", {}, nullptr},

@@ -2,6 +2,8 @@
 // protocol points of the service contract, the summaries of every selection, the database
 // watch and the service's robustness, seen from a raw client. Each test program
 // instantiates them for the stores it runs (StoreService, with a StoreKind).
+#include "service_cases.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +15,6 @@
 
 #include "common/id_list.h"
 #include "platform/os2_codes.h"
-#include "service_cases.h"
 #include "service_harness.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
@@ -132,7 +133,8 @@ TEST_P(StoreService, DatedSummariesOfADayAWeekAcrossDaylightSavingAndAMonth) {
   for (const NoteRecord& note : month) {
     if (note.noteId != weekly) continue;
     meetings.push_back(note.startTime);
-    EXPECT_EQ(testing::Value(note.repeatParent), note.startTime == LocalTime("2026-12-03T14:00:00") ? 0u : weekly);
+    EXPECT_EQ(testing::Value(note.repeatParent),
+              note.startTime == LocalTime("2026-12-03T14:00:00") ? 0u : weekly);
   }
   EXPECT_EQ(meetings, (std::vector<TimeValue>{
                           LocalTime("2026-12-03T14:00:00"), LocalTime("2026-12-10T14:00:00"),
@@ -192,8 +194,8 @@ TEST_P(StoreService, ToDoFiltersAndThePhoneBook) {
 TEST_P(StoreService, ALargeDeliveryIsCutTo9999InChunks) {
   ServiceWorld world(GetParam());
   const TimeValue first = LocalTime("2026-12-01T00:00:00");
-  ASSERT_TRUE(StoreAppointments(world, 12000, 1000,
-                                [&](std::uint32_t i) { return first + (i * 7919u) % (30 * 86400); }));
+  ASSERT_TRUE(StoreAppointments(
+      world, 12000, 1000, [&](std::uint32_t i) { return first + (i * 7919u) % (30 * 86400); }));
   ServiceProcess service(world.ServiceArgs());
   ASSERT_TRUE(service.Ready());
   RawClient client;
@@ -279,7 +281,8 @@ TEST_P(StoreService, Request4SendsTheShutdownNoticeAndEnds) {
 TEST_P(StoreService, AClientKilledMidDeliveryIsForgotten) {
   ServiceWorld world(GetParam());
   const TimeValue second = LocalTime("2026-12-02T00:00:00");
-  ASSERT_TRUE(StoreAppointments(world, 3000, 5000, [&](std::uint32_t i) { return second + i * 60; }));
+  ASSERT_TRUE(
+      StoreAppointments(world, 3000, 5000, [&](std::uint32_t i) { return second + i * 60; }));
   ServiceProcess service(world.ServiceArgs());
   ASSERT_TRUE(service.Ready());
   const pid_t child = fork();
@@ -307,7 +310,8 @@ TEST_P(StoreService, AClientKilledMidDeliveryIsForgotten) {
 TEST_P(StoreService, AClientThatDoesNotReadDoesNotHoldUpTheOthers) {
   ServiceWorld world(GetParam());
   const TimeValue first = LocalTime("2026-12-01T00:00:00");
-  ASSERT_TRUE(StoreAppointments(world, 12000, 9000, [&](std::uint32_t i) { return first + i * 200; }));
+  ASSERT_TRUE(
+      StoreAppointments(world, 12000, 9000, [&](std::uint32_t i) { return first + i * 200; }));
   ServiceProcess service(world.ServiceArgs());
   ASSERT_TRUE(service.Ready());
   int ready[2];

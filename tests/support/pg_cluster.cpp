@@ -24,12 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 // The server's settings: durability is of no use to a test's cluster.
 const std::vector<std::string> kFastSettings = {
-    "listen_addresses=", "fsync=off", "synchronous_commit=off", "full_page_writes=off",
-    "max_connections=100", "unix_socket_permissions=0700"};
+    "listen_addresses=",    "fsync=off",           "synchronous_commit=off",
+    "full_page_writes=off", "max_connections=100", "unix_socket_permissions=0700"};
 
-bool IsExecutable(const std::filesystem::path& path) {
-  return access(path.c_str(), X_OK) == 0;
-}
+bool IsExecutable(const std::filesystem::path& path) { return access(path.c_str(), X_OK) == 0; }
 
 // The highest version of /usr/lib/postgresql/<version>/bin that holds initdb.
 std::filesystem::path NewestPackagedPrograms() {
@@ -135,8 +133,7 @@ bool PgCluster::Start(const std::filesystem::path& folder) {
   }
   if (folder_.empty()) {
     if (folder.empty()) {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "quince-pg-XXXXXX").string();
+      std::string pattern = (std::filesystem::temp_directory_path() / "quince-pg-XXXXXX").string();
       if (mkdtemp(pattern.data()) == nullptr) {
         error_ = "cannot make a temporary folder";
         return false;
@@ -157,8 +154,12 @@ bool PgCluster::Start(const std::filesystem::path& folder) {
     chmod(folder_.c_str(), 0700);
     if (!std::filesystem::exists(folder_ / "data" / "PG_VERSION") && !MakeCluster()) return false;
   }
-  std::vector<std::string> argv = {(programs / "postgres").string(), "-D",
-                                   (folder_ / "data").string(), "-k", folder_.string(), "-p",
+  std::vector<std::string> argv = {(programs / "postgres").string(),
+                                   "-D",
+                                   (folder_ / "data").string(),
+                                   "-k",
+                                   folder_.string(),
+                                   "-p",
                                    kPort};
   for (const std::string& setting : kFastSettings) {
     argv.push_back("-c");
@@ -243,7 +244,8 @@ std::optional<std::string> PgCluster::Sql(const std::string& database, const std
 }
 
 std::string PgCluster::NewDatabase() {
-  const std::string name = "calendar_" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+  const std::string name =
+      "calendar_" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
   if (!Sql("postgres", "CREATE DATABASE " + name)) return {};
   return name;
 }
