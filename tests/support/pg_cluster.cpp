@@ -45,6 +45,16 @@ std::filesystem::path NewestPackagedPrograms() {
   return best;
 }
 
+// Where a temporary cluster goes: the temporary folder, unless the server's user could not
+// reach it (root's own may be closed to others) or the socket's path would be too long
+// for a Unix socket (about 100 characters); then /tmp.
+std::filesystem::path ClusterParent() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::size_t socketPath = (folder / "quince-pg-XXXXXX/.s.PGSQL.5432").string().size();
+  if (geteuid() == 0 || socketPath > 100) return "/tmp";
+  return folder;
+}
+
 }  // namespace
 
 std::filesystem::path PgCluster::ServerPrograms() {
@@ -133,7 +143,7 @@ bool PgCluster::Start(const std::filesystem::path& folder) {
   }
   if (folder_.empty()) {
     if (folder.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "quince-pg-XXXXXX").string();
+      std::string pattern = (ClusterParent() / "quince-pg-XXXXXX").string();
       if (mkdtemp(pattern.data()) == nullptr) {
         error_ = "cannot make a temporary folder";
         return false;
