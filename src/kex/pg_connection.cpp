@@ -158,7 +158,7 @@ int PgConnection::Connect(const std::string& uri, const char* application) {
     return kPgFailed;
   }
   if (PQstatus(conn_) != CONNECTION_OK) {
-    error_ = "cannot reach " + Describe() + ": " + FirstLine(PQerrorMessage(conn_));
+    error_ = "cannot connect to " + Describe() + ": " + FirstLine(PQerrorMessage(conn_));
     Close();
     return kPgFailed;
   }
@@ -220,7 +220,7 @@ bool PgConnection::Usable(bool mayReconnect) {
     reconnected_ = true;
     return true;
   }
-  unreachable_ = "cannot reach " + Describe() + ": " +
+  unreachable_ = "cannot connect to " + Describe() + ": " +
                  (conn_ != nullptr ? FirstLine(PQerrorMessage(conn_)) : "out of memory");
   error_ = unreachable_;
   Close();

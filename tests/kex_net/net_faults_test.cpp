@@ -76,7 +76,8 @@ TEST_F(NetFaults, TheServerStoppedAndStartedUnderARunningService) {
   EXPECT_EQ(client.TypedItem(35, 0, 1, "", item), 0);
   const auto refused = world.Kexnote({"add", "call", "--start", "dec 22 2026 9am"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("cannot reach"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("cannot connect to the note server"), std::string::npos)
+      << refused.err;
   EXPECT_EQ(service.Wait(std::chrono::milliseconds(0)), -2) << "the service ended";
 
   ASSERT_TRUE(NetServer()->Start()) << NetServer()->Error();
