@@ -22,10 +22,6 @@
 
 namespace quince::kex {
 
-// Notes whose span is longer than this are "long": they are found through their end,
-// every other note through its start.
-inline constexpr std::uint32_t kLongNoteSpan = 7 * 86400;
-
 // Typed item types.
 inline constexpr std::uint16_t kItemGroup = 4;
 inline constexpr std::uint16_t kItemPerson = 5;

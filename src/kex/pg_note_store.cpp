@@ -104,12 +104,14 @@ std::vector<PgValue> NoteValues(const NoteRecord& note) {
           PgValue::Number(note.groupId),
           PgValue::Number(note.alarmTime),
           PgValue::Flag(repeating),
-          PgValue::Flag(!repeating && end - note.startTime > kLongNoteSpan),
+          PgValue::Flag(!repeating && end - note.startTime > kServerLongNoteSpan),
           PgValue::Bytes(&note, sizeof note)};
 }
 
+// A record as the server holds it: always whole (the schema checks its length), else
+// padded with zeros.
 void CopyRecord(std::string_view bytes, void* record, std::size_t size) {
-  std::memset(record, 0, size);
+  if (bytes.size() < size) std::memset(record, 0, size);
   std::memcpy(record, bytes.data(), std::min(bytes.size(), size));
 }
 
@@ -306,7 +308,7 @@ int PgNoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 int PgNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {
   if (last < first) return kStoreOk;
   if (!Ready()) return kStoreError;
-  const std::int64_t reach = static_cast<std::int64_t>(first) - kLongNoteSpan;
+  const std::int64_t reach = static_cast<std::int64_t>(first) - kServerLongNoteSpan;
   // The long notes all start before every short one's earliest possible start, so they
   // come first. A visitor that stops during them sees no short note either.
   bool going = true;

@@ -49,7 +49,7 @@ constexpr const char* kVersion1[] = {
     " grp bigint NOT NULL,"
     " alarm bigint NOT NULL,"
     " repeating boolean NOT NULL,"  // the record carries a repetition
-    " long boolean NOT NULL,"       // spans more than a week
+    " long boolean NOT NULL,"       // spans more than a day (kServerLongNoteSpan)
     " record bytea NOT NULL CHECK (octet_length(record) = 480),"
     " owner bigint GENERATED ALWAYS AS (quince.u32_at(record, 54)) STORED,"
     " handled_by bigint GENERATED ALWAYS AS (quince.u32_at(record, 466)) STORED,"

@@ -21,6 +21,12 @@ namespace quince::kex {
 // The schema version this program reads and writes.
 inline constexpr int kServerSchemaVersion = 1;
 
+// Notes whose span is longer than this are "long" (the column long): they are found through
+// their end, every other note through its start. A period's read of the short notes starts
+// this long before the period, so the shorter it is, the fewer notes of the days before a
+// month the server reads and passes over; notes of more than a day are few.
+inline constexpr std::uint32_t kServerLongNoteSpan = 86400;
+
 // The statement that subscribes a connection to the change notices.
 inline constexpr const char* kListenForChanges = "LISTEN quince_change";
 

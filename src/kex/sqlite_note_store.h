@@ -23,6 +23,10 @@ namespace quince::kex {
 inline constexpr int kSchemaVersion = 1;
 inline constexpr std::int32_t kApplicationId = 0x514B4558;
 
+// Notes whose span is longer than this are "long": they are found through their end,
+// every other note through its start.
+inline constexpr std::uint32_t kLongNoteSpan = 7 * 86400;
+
 class SqliteNoteStore final : public NoteStore {
  public:
   SqliteNoteStore();
