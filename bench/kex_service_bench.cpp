@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "kex/note_store.h"
+#include "kex/sqlite_note_store.h"
 #include "platform/queue.h"
 #include "platform/time_zone.h"
 #include "protocol/buffer_layout.h"
@@ -42,7 +42,7 @@ std::string BenchDir() {
 }
 
 bool BuildDatabase(const std::string& path) {
-  quince::kex::NoteStore store;
+  quince::kex::SqliteNoteStore store;
   if (store.Open(path, quince::kex::OpenMode::kCreate) != 0) return false;
   if (store.NoteCount() == kNotes) return true;
   if (store.NoteCount() != 0) return false;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,10 @@ constexpr auto kReadSlice = std::chrono::milliseconds(250);
 constexpr auto kWatchInterval = std::chrono::seconds(2);
 // How long a client's queue may stay full before the client counts as not reading, and
 // how much may wait for it meanwhile.
+// The network edition also looks for a server's change notices whenever it wakes, so it
+// wakes more often.
+constexpr auto kNetworkReadSlice = std::chrono::milliseconds(40);
+constexpr auto kNetworkWatchInterval = std::chrono::milliseconds(200);
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
 
@@ -95,9 +100,9 @@ struct ServiceState {
   Role role = kRoleService;
   int pid = 0;
   os2::Queue queue;
-  NoteStore store;
+  os2::Queue localQueue;  // the network edition's second name, "\QUEUES\VOVEVARE"
+  std::unique_ptr<NoteStore> store;
   std::map<int, Client> clients;
-  std::int64_t dataVersion = -1;
   std::vector<std::uint8_t> contextBytes;  // the context as last sent
   std::vector<std::uint8_t> personBytes;   // the person list as last sent
   std::size_t deliveryLimit = kDefaultDeliveryLimit;
@@ -208,31 +213,55 @@ quince::ServiceBuffer NewBuffer(std::size_t size) { return quince::ServiceBuffer
 
 // --- answers
 
-quince::ServiceBuffer ContextBuffer(ServiceState& state) {
+// The context records as a context answer carries them (one, or two with the mark of the
+// second); false when the store cannot say.
+bool ReadContextRecords(ServiceState& state, std::vector<std::uint8_t>* records) {
   ClientContext context{};
   std::optional<ClientContext> second;
-  int code = state.store.GetContext(&context, &second);
+  int code = state.store->GetContext(&context, &second);
   if (code != kStoreOk) {
     LogLine("Context read error: %d\n", code);
-    std::memset(&context, 0, sizeof context);
-    second.reset();
+    return false;
   }
-  std::vector<std::uint8_t> bytes(kBufferHeaderSize + kRecordSize);
-  std::memcpy(bytes.data() + kBufferHeaderSize, &context, kRecordSize);
+  const auto* first = reinterpret_cast<const std::uint8_t*>(&context);
+  records->assign(first, first + kRecordSize);
   if (second) {
     const auto* more = reinterpret_cast<const std::uint8_t*>(&*second);
-    bytes.insert(bytes.end(), more, more + kRecordSize);
+    records->insert(records->end(), more, more + kRecordSize);
+    (*records)[kRecordSize + kSecondContextMarkOffset] = kSecondContextMark & 0xFF;
+    (*records)[kRecordSize + kSecondContextMarkOffset + 1] = kSecondContextMark >> 8;
   }
-  quince::ServiceBuffer buffer(bytes.data(), bytes.size());
-  if (second) buffer.SetU16(RecordOffset(1) + kSecondContextMarkOffset, kSecondContextMark);
-  buffer.SetU16(kBufferRecordCount, second ? 2 : 1);
+  return true;
+}
+
+// A buffer of records behind a header that counts them.
+quince::ServiceBuffer RecordsBuffer(const std::vector<std::uint8_t>& records, std::uint16_t count) {
+  quince::ServiceBuffer buffer(kBufferHeaderSize + records.size());
+  if (!records.empty())
+    std::memcpy(buffer.data() + kBufferHeaderSize, records.data(), records.size());
+  buffer.SetU16(kBufferRecordCount, count);
   return buffer;
 }
 
-quince::ServiceBuffer PersonListBuffer(ServiceState& state) {
+// The context answer. When the store cannot answer (a server gone away) the context last
+// sent stands in for it: an empty one would change every client's time formats.
+quince::ServiceBuffer ContextBuffer(ServiceState& state) {
+  std::vector<std::uint8_t> records;
+  if (!ReadContextRecords(state, &records)) {
+    records = state.contextBytes;
+    if (records.empty()) records.assign(kRecordSize, 0);
+  }
+  return RecordsBuffer(records, static_cast<std::uint16_t>(records.size() / kRecordSize));
+}
+
+// The person list of message 95; false when the store cannot read the persons.
+bool ReadPersonList(ServiceState& state, quince::ServiceBuffer* out) {
   std::vector<StoredItem> persons;
-  int code = state.store.ItemsOfType(kItemPerson, &persons);
-  if (code != kStoreOk) LogLine("Person list read error: %d\n", code);
+  int code = state.store->ItemsOfType(kItemPerson, &persons);
+  if (code != kStoreOk) {
+    LogLine("Person list read error: %d\n", code);
+    return false;
+  }
   IdList list(kIdListNamed);
   for (const StoredItem& person : persons) IdListAdd(person.id, person.name.c_str(), &list);
   const std::size_t room = quince::kMaxServiceBuffer - kBufferHeaderSize - kIdListRecordOffset;
@@ -241,6 +270,20 @@ quince::ServiceBuffer PersonListBuffer(ServiceState& state) {
   quince::ServiceBuffer buffer(std::min(wanted, quince::kMaxServiceBuffer));
   IdListWriteBlock(list, buffer.data() + kBufferHeaderSize + kIdListRecordOffset,
                    std::min(room, buffer.size() - kBufferHeaderSize - kIdListRecordOffset));
+  buffer.SetU16(kBufferRecordCount, 1);
+  *out = std::move(buffer);
+  return true;
+}
+
+// The person list; the one last sent while the store cannot read it.
+quince::ServiceBuffer PersonListBuffer(ServiceState& state) {
+  quince::ServiceBuffer buffer;
+  if (ReadPersonList(state, &buffer)) return buffer;
+  if (!state.personBytes.empty()) return RecordsBuffer(state.personBytes, 1);
+  IdList empty(kIdListNamed);
+  buffer = quince::ServiceBuffer(kGrantedBufferSize);
+  IdListWriteBlock(empty, buffer.data() + kBufferHeaderSize + kIdListRecordOffset,
+                   kGrantedBufferSize - kBufferHeaderSize - kIdListRecordOffset);
   buffer.SetU16(kBufferRecordCount, 1);
   return buffer;
 }
@@ -278,7 +321,7 @@ void AnswerTypedItem(ServiceState& state, int pid, const ServiceRequest& request
     return;
   }
   StoredItem item;
-  const int code = LookUpTypedItem(state.store, request, &item);
+  const int code = LookUpTypedItem(*state.store, request, &item);
   if (code == kStoreOk) {
     std::memcpy(buffer.data() + kBufferHeaderSize, item.record, kRecordSize);
     buffer.SetU16(kBufferRecordCount, 1);
@@ -348,7 +391,7 @@ void AnswerSummary(ServiceState& state, int pid, const ServiceRequest& request) 
     const NoteRecord& templ = *request.templ;
     std::string problem;
     const int code = VisitSummary(
-        state.store, templ, state.deliveryLimit,
+        *state.store, templ, state.deliveryLimit,
         [&chunks](const NoteRecord& note) { return chunks.Add(note); }, &problem);
     if (code != kStoreOk) {
       // Before the first chunk went out the client gets an empty list, as it always did;
@@ -372,30 +415,41 @@ void SendToEveryClient(ServiceState& state, std::uint8_t id,
   for (int pid : pids) SendToClient(state, pid, ClientQueue::kRequest, id, make(state));
 }
 
-// Another program wrote the database: tell the clients what changed for them.
+// Another program wrote the database: tell the clients what changed for them. A read that
+// fails (a server gone away) changes nothing: the clients keep what they were sent.
 void WatchDatabase(ServiceState& state) {
-  const std::int64_t version = state.store.DataVersion();
-  if (version == state.dataVersion) return;
-  state.dataVersion = version;
-  state.deliveryLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(
-      state.store.Setting("max_delivery", kDefaultDeliveryLimit), 1, kLargestDeliveryLimit));
-  const std::vector<std::uint8_t> context = BytesOf(ContextBuffer(state));
-  if (context != state.contextBytes) {
+  const unsigned changed = state.store->PollChanges();
+  if (changed == kChangedNothing) return;
+  if (changed & kChangedSettings)
+    state.deliveryLimit = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        state.store->Setting("max_delivery", kDefaultDeliveryLimit), 1, kLargestDeliveryLimit));
+  bool told = false;
+  std::vector<std::uint8_t> context;
+  if ((changed & kChangedContext) && ReadContextRecords(state, &context) &&
+      context != state.contextBytes) {
     const bool known = !state.contextBytes.empty();
     state.contextBytes = context;
     if (known) {
       LogLine("Context changed; clients told: %d\n", static_cast<int>(state.clients.size()));
       SendToEveryClient(state, kMessageContextChanged, ContextBuffer, false);
+      told = true;
     }
   }
-  const std::vector<std::uint8_t> persons = BytesOf(PersonListBuffer(state));
-  if (persons != state.personBytes) {
+  quince::ServiceBuffer persons;
+  if ((changed & kChangedItems) && ReadPersonList(state, &persons) &&
+      BytesOf(persons) != state.personBytes) {
     const bool known = !state.personBytes.empty();
-    state.personBytes = persons;
+    state.personBytes = BytesOf(persons);
     if (known) {
       LogLine("Persons changed; clients told: %d\n", static_cast<int>(state.clients.size()));
       SendToEveryClient(state, kMessageIdList, PersonListBuffer, true);
     }
+  }
+  // Notes that another machine added, changed or deleted: the database-change message
+  // makes the clients look again (there are none at the first look).
+  if ((changed & kChangedNotes) && !told && !state.clients.empty()) {
+    LogLine("Notes changed; clients told: %d\n", static_cast<int>(state.clients.size()));
+    SendToEveryClient(state, kMessageContextChanged, ContextBuffer, false);
   }
 }
 
@@ -469,6 +523,32 @@ void InstallStopHandlers() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Creates and owns a queue of the service; false (said on stderr) when it cannot.
+// The service reads its queues straight off their sockets, so that it can wait for a
+// request and for room in a client's queue at once.
+bool CreateServiceQueue(os2::Queue* queue, const std::string& name) {
+  const int code = CreateQueue(queue, name, QueueReading::kDirect);
+  if (code == ERROR_QUE_DUPLICATE) {
+    std::fprintf(stderr, "vovevare: the service is already running (its queue %s is alive)\n",
+                 name.c_str());
+    return false;
+  }
+  if (code != NO_ERROR) {
+    std::fprintf(stderr, "vovevare: cannot create the queue %s (code %d)\n", name.c_str(), code);
+    return false;
+  }
+  return true;
+}
+
+// The next request. The network edition has two queues: its own is looked at without
+// waiting, the one of the machine's viewer and tools is waited on for a short slice.
+// Takes the next request waiting on either queue; 342 when there is none.
+int ReadServiceRequest(ServiceState& state, os2::QueueMessage* message) {
+  const int code = os2::DosReadQueueNoWait(state.queue, message);
+  if (code != os2::ERROR_QUE_EMPTY || !state.localQueue.IsOpen()) return code;
+  return os2::DosReadQueueNoWait(state.localQueue, message);
+}
+
 void NotifyShutdown(ServiceState& state) {
   std::vector<int> pids;
   for (const auto& [pid, client] : state.clients)
@@ -488,61 +568,60 @@ int RunService(const ServiceOptions& options) {
   state.options = options;
   state.role = options.network ? kRoleNetService : kRoleService;
   state.pid = static_cast<int>(getpid());
-  const std::string queueName = ServiceQueueName(options.network);
 
-  // The service reads its queue straight off the socket, so that it can wait for a request
-  // and for room in a client's queue at once.
-  int code = CreateQueue(&state.queue, queueName, QueueReading::kDirect);
-  if (code == ERROR_QUE_DUPLICATE) {
-    std::fprintf(stderr, "vovevare: the service is already running (its queue %s is alive)\n",
-                 queueName.c_str());
+  if (!CreateServiceQueue(&state.queue, ServiceQueueName(options.network))) return kServiceRefused;
+  // On a machine of the network edition this service is the one its viewer and tools talk
+  // to as well: they know only the service's own name.
+  if (options.network && !CreateServiceQueue(&state.localQueue, ServiceQueueName(false)))
     return kServiceRefused;
-  }
-  if (code != NO_ERROR) {
-    std::fprintf(stderr, "vovevare: cannot create the queue %s (code %d)\n", queueName.c_str(),
-                 code);
-    return kServiceRefused;
-  }
-  code = state.store.Open(options.database,
-                          options.createMissing ? OpenMode::kCreate : OpenMode::kMustExist);
+  const StoreLocation where{options.network, options.database};
+  std::string problem;
+  int code = OpenNoteStore(where, options.createMissing ? OpenMode::kCreate : OpenMode::kMustExist,
+                           "vovevare", &state.store, &problem);
   if (code != kStoreOk) {
-    std::fprintf(stderr, "vovevare: %s\n", state.store.LastError().c_str());
+    std::fprintf(stderr, "vovevare: %s\n", problem.c_str());
     return kServiceRefused;
   }
-  state.store.SetCacheKiB(64 * 1024);
+  state.store->SetCacheKiB(64 * 1024);
   OpenLogFile(state.role);
   LogLine("Service started: %d\n", state.pid);
   WatchDatabase(state);
 
-  auto nextWatch = Clock::now() + kWatchInterval;
+  // A server announces its changes, and looking for them costs nothing: the network
+  // edition looks whenever the loop wakes.
+  const auto watchInterval = options.network ? kNetworkWatchInterval : kWatchInterval;
+  auto nextWatch = Clock::now() + watchInterval;
   bool running = true;
   while (running && !g_stopRequested) {
     FlushOutboxes(state);
     // Wait for the next request, or for room in a client's queue that has answers waiting.
     const std::vector<const os2::Queue*> full = QueuesWithOutbox(state);
-    WaitForQueueOrRoom(state.queue, full, kReadSlice);
+    std::vector<os2::Queue*> readers{&state.queue};
+    if (state.localQueue.IsOpen()) readers.push_back(&state.localQueue);
+    WaitForQueueOrRoom(readers, full, options.network ? kNetworkReadSlice : kReadSlice);
     os2::QueueMessage message;
-    code = os2::DosReadQueueNoWait(state.queue, &message);
+    code = ReadServiceRequest(state, &message);
     if (code == NO_ERROR) {
       WatchDatabase(state);
       running = Dispatch(state, message);
-      nextWatch = Clock::now() + kWatchInterval;
+      nextWatch = Clock::now() + watchInterval;
     } else if (code != os2::ERROR_QUE_EMPTY) {
       LogLine("Service queue read error: %d\n", code);
     }
     if (Clock::now() >= nextWatch) {
       WatchDatabase(state);
-      nextWatch = Clock::now() + kWatchInterval;
+      nextWatch = Clock::now() + watchInterval;
     }
   }
   if (g_stopRequested) LogLine("Service stopped by signal: %d\n", 0);
   NotifyShutdown(state);
   FlushOutboxes(state);
   os2::DosCloseQueue(state.queue);
+  if (state.localQueue.IsOpen()) os2::DosCloseQueue(state.localQueue);
   LogLineUnsigned("Buffers granted: %d\n", static_cast<std::uint32_t>(state.buffersGranted));
   LogLineUnsigned("Buffers returned: %d\n", static_cast<std::uint32_t>(state.buffersReturned));
   LogLine("Service ended: %d\n", 0);
-  state.store.Close();
+  state.store->Close();
   CloseLogFile();
   return kServiceEnded;
 }

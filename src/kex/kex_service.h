@@ -8,8 +8,11 @@
 namespace quince::kex {
 
 struct ServiceOptions {
-  bool network = false;  // -net: the network edition, role 27
-  std::string database;  // host path of NOTE.KEX
+  // -net: the network edition, role 27, whose notes are on the workgroup's server.
+  bool network = false;
+  // The host path of NOTE.KEX; for the network edition the server's postgresql:// URI, or
+  // empty for the server that libpq's environment names.
+  std::string database;
   // Only the database of the default place is made when missing; one the user named must
   // exist (a mistyped path would otherwise start an empty calendar without a word).
   bool createMissing = false;

@@ -35,9 +35,11 @@ constexpr KexnoteCommand kCommands[] = {
      "add a note and print its id. TYPE: notation appointment meeting call program todo\n"
      "      phonebook. More options: --priority N, --status tentative|open|alarm|deferred|\n"
      "      completed|cancelled, --alarm T, --repeat daily|weekly|monthly|yearly [--every N]\n"
-     "      [--until T], --owner NAME, --group NAME. Times read forward from now; --end\n"
-     "      from the start (\"--end 11am\" is 11 a.m. of the start's day). A time T is\n"
-     "      2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or words (\"next monday 10am\")",
+     "      [--until T], --owner NAME, --group NAME, --share private|shared|busy (what\n"
+     "      other users see of it: the time only, all, the time and no text). Times read\n"
+     "      forward from now; --end from the start (\"--end 11am\" is 11 a.m. of the\n"
+     "      start's day). A time T is 2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or\n"
+     "      words (\"next monday 10am\")",
      quince::RunAddCommand},
     {"list", "list [--from T] [--to T] [--type TYPE]",
      "print the notes of a period, one per line: id, start, end, type, status,\n"
@@ -66,7 +68,9 @@ void PrintHelp(std::FILE* out) {
                "of QUINCE_TZ, else TZ, else the system's; QUINCE_NOW pins 'now'. The database\n"
                "commands take --db PATH, before the command or among its arguments (default:\n"
                "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable, else\n"
-               "in $XDG_DATA_HOME/quince).\n"
+               "in $XDG_DATA_HOME/quince); with --net they work on the workgroup's server\n"
+               "instead: --db postgresql://HOST/DB, or the server that PGHOST, PGDATABASE,\n"
+               "PGUSER (or PGSERVICE) name.\n"
                "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 

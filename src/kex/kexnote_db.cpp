@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "kex/database_path.h"
+#include "kex/server_uri.h"
 #include "timetext/utf8_text.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
@@ -19,6 +20,10 @@ CommandLine TakeDatabaseOption(int argc, char** argv) {
   bool given = false;
   for (int i = 0; i < argc && line.dbError.empty(); ++i) {
     const std::string arg = argv[i];
+    if (arg == "--net") {
+      line.database.server = true;
+      continue;
+    }
     const bool separate = arg == "--db";
     if (!separate && arg.rfind("--db=", 0) != 0) {
       line.words.push_back(arg);
@@ -26,11 +31,22 @@ CommandLine TakeDatabaseOption(int argc, char** argv) {
     }
     if (given) line.dbError = "--db given twice";
     if (separate && i + 1 == argc) line.dbError = "--db needs a path";
-    line.database = separate ? (i + 1 < argc ? argv[++i] : "") : arg.substr(5);
-    if (line.database.empty() && line.dbError.empty()) line.dbError = "--db needs a path";
+    line.database.path = separate ? (i + 1 < argc ? argv[++i] : "") : arg.substr(5);
+    if (line.database.path.empty() && line.dbError.empty()) line.dbError = "--db needs a path";
     given = true;
   }
-  if (!given) line.database = DefaultDatabasePath();
+  if (!line.dbError.empty()) return line;
+  const std::string& path = line.database.path;
+  if (line.database.server) {
+    if (!path.empty() && !IsServerUri(path))
+      line.dbError = "with --net, --db takes a postgresql:// URI (or none: the PG variables)";
+    else if (ServerUriHasPassword(path))
+      line.dbError = PasswordRefusal(path);
+  } else if (IsServerUri(path)) {
+    line.dbError = "a postgresql:// database is the network edition's: add --net";
+  } else if (!given) {
+    line.database.path = DefaultDatabasePath();
+  }
   return line;
 }
 
@@ -76,13 +92,15 @@ int Fail(const char* command, int status, const std::string& text) {
   return status;
 }
 
-int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store) {
-  int code = store->Open(path, OpenMode::kMustExist);
-  if (code == kStoreNotFound) return Fail(command, kExitNotFound, store->LastError());
-  if (code == kStoreRefused) return Fail(command, kExitBadInput, store->LastError());
-  if (code != kStoreOk) return Fail(command, kExitNotFound, store->LastError());
+int OpenNoteDatabase(const char* command, const StoreLocation& where,
+                     std::unique_ptr<NoteStore>* store) {
+  std::string problem;
+  int code = OpenNoteStore(where, OpenMode::kMustExist, "kexnote", store, &problem);
+  if (code == kStoreNotFound) return Fail(command, kExitNotFound, problem);
+  if (code == kStoreRefused) return Fail(command, kExitBadInput, problem);
+  if (code != kStoreOk) return Fail(command, kExitNotFound, problem);
   ClientContext context{};
-  if (store->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
+  if ((*store)->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
   return kExitDone;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,12 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitBadInput = 2;
 
-// The arguments of a command with --db PATH taken out (wherever it stands; kexnote puts
-// one given before the command in front of the command's own).
+// The arguments of a command with --net and --db PATH taken out (wherever they stand;
+// kexnote puts one given before the command in front of the command's own).
 struct CommandLine {
-  std::string database;            // the --db path, else the default one
+  // The --db path, else the default one; with --net the server (a postgresql:// URI, or
+  // empty for libpq's environment).
+  StoreLocation database;
   std::vector<std::string> words;  // the rest, in order
   std::string dbError;             // why --db cannot be taken (no path, given twice)
 };
@@ -35,7 +38,8 @@ std::string TerminalText(std::string_view text);
 
 // Opens the database (it must exist) and puts its context in place for the date parser.
 // On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.
-int OpenNoteDatabase(const char* command, const std::string& path, NoteStore* store);
+int OpenNoteDatabase(const char* command, const StoreLocation& where,
+                     std::unique_ptr<NoteStore>* store);
 
 // Prints "kexnote CMD: text" on stderr and returns status.
 int Fail(const char* command, int status, const std::string& text);

@@ -95,12 +95,12 @@ int RunImportCommand(int argc, char** argv) {
   if (!line.dbError.empty()) return kex::Fail("import", kex::kExitBadInput, line.dbError);
   if (line.words.empty())
     return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
-  kex::NoteStore store;
+  std::unique_ptr<kex::NoteStore> store;
   if (int status = kex::OpenNoteDatabase("import", line.database, &store); status != 0)
     return status;
   int worst = kex::kExitDone;
   for (const std::string& path : line.words) {
-    const int status = ImportFile(store, path);
+    const int status = ImportFile(*store, path);
     if (status == kex::kExitBadInput || worst == kex::kExitDone)
       worst = status == 0 ? worst : status;
   }

@@ -95,6 +95,15 @@ void PutComment(NoteRecord* note, const std::string& given) {
   WarnCut("--comment", first + FieldText(note->commentMore).size(), text.size());
 }
 
+// How others see a note: private (the time, "(No details available.)" for the rest),
+// shared (all of it), busy (the time and no text).
+std::optional<std::uint16_t> ShareModeOfWord(const std::string& word) {
+  if (word == "private") return 0;
+  if (word == "shared") return 1;
+  if (word == "busy") return 2;
+  return std::nullopt;
+}
+
 struct RepeatWord {
   const char* word;
   TimeUnit unit;
@@ -172,11 +181,11 @@ int FillRepetition(const Options& options, NoteRecord* note) {
 
 int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
   Options options;
-  std::string problem =
-      SplitOptions(words,
-                   {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority",
-                    "--status", "--alarm", "--repeat", "--every", "--until", "--owner", "--group"},
-                   &options);
+  std::string problem = SplitOptions(
+      words,
+      {"--start", "--end", "--who", "--what", "--where", "--comment", "--priority", "--status",
+       "--alarm", "--repeat", "--every", "--until", "--owner", "--group", "--share"},
+      &options);
   if (!problem.empty()) return Fail("add", kExitBadInput, problem);
   if (options.positional.size() != 1)
     return Fail("add", kExitBadInput, "usage: kexnote add TYPE [OPTIONS] (kexnote --help)");
@@ -216,9 +225,15 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
                   "--status must be tentative, open, alarm, deferred, completed or cancelled");
     note.status = *status;
   }
+  note.ownerId = store.DefaultOwner();
   if (const std::string* text = Value(options, "--owner")) {
     note.ownerId = kex::FindItem(store, kex::kItemPerson, *text);
     if (note.ownerId == 0) return Fail("add", kExitNotFound, "no person " + *text);
+  }
+  if (const std::string* text = Value(options, "--share")) {
+    auto mode = ShareModeOfWord(*text);
+    if (!mode) return Fail("add", kExitBadInput, "--share must be private, shared or busy");
+    note.shareState = *mode;
   }
   if (const std::string* text = Value(options, "--group")) {
     note.groupId = kex::FindItem(store, kex::kItemGroup, *text);
@@ -451,9 +466,17 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
   item.type = type;
   item.name = name;
   kex::InitItemRecord(type, 0, name, item.record);
-  if (store.Begin() != kex::kStoreOk || store.AddItem(&item) != kex::kStoreOk ||
-      store.Commit() != kex::kStoreOk) {
+  int code = store.Begin();
+  if (code == kex::kStoreOk) code = store.AddItem(&item);
+  if (code == kex::kStoreOk) code = store.Commit();
+  if (code != kex::kStoreOk) {
     store.Rollback();
+    // On a workgroup's server the persons are its users, whom the administrator makes.
+    if (code == kex::kStoreRefused && type == kex::kItemPerson)
+      return Fail(
+          command, kExitBadInput,
+          store.LastError() +
+              " (the calendar's persons are its users: kexbuild -net --user ROLE makes one)");
     return Fail(command, kExitNotFound, store.LastError());
   }
   std::printf("%u\n", item.id);
@@ -465,10 +488,10 @@ using DatabaseCommand = int (*)(NoteStore&, const std::vector<std::string>&);
 int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run) {
   CommandLine line = kex::TakeDatabaseOption(argc, argv);
   if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
-  NoteStore store;
+  std::unique_ptr<NoteStore> store;
   if (int status = kex::OpenNoteDatabase(command, line.database, &store); status != kExitDone)
     return status;
-  return run(store, line.words);
+  return run(*store, line.words);
 }
 
 }  // namespace

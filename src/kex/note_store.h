@@ -1,12 +1,13 @@
-// The note database (NOTE.KEX): SQLite in WAL mode, one writer and many readers.
+// The note database as the service and its tools see it: notes, typed items (groups and
+// persons), the user's context and a few settings. Two stores keep it:
 //
-// The notes table is clustered by start time (a table without row ids whose key is start,
-// id), so that the range of a summary is one sequential walk of the tree: a month of
-// 10,000 notes reads as a few hundred neighbouring pages instead of 10,000 scattered rows.
-// Every note keeps its whole 480-byte record beside the indexed columns, so fields the
-// service does not interpret come back exactly as they were stored.
+//   - a file of one machine (sqlite_note_store.h), NOTE.KEX, the single-user default;
+//   - the server of a workgroup (pg_note_store.h), which many users on many machines share,
+//     each seeing their own notes, those others share with them, and the rest of the
+//     others' notes without their details.
 //
-// SQLite stays inside this file's implementation; callers see records, codes and texts.
+// Callers see records, codes and texts; no database library shows through this header.
+// Every read is ordered by start, then id, whichever store answers it.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +22,6 @@
 #include "timetext/note_record.h"
 
 namespace quince::kex {
-
-// The schema this program writes and reads (PRAGMA user_version), and the application id
-// that marks a file as a note database ("QKEX").
-inline constexpr int kSchemaVersion = 1;
-inline constexpr std::int32_t kApplicationId = 0x514B4558;
-
-// Notes whose span is longer than this are "long": they are found through their end,
-// every other note through its start.
-inline constexpr std::uint32_t kLongNoteSpan = 7 * 86400;
 
 // Typed item types, as the wire names them.
 using quince::kItemGroup;
@@ -52,9 +44,19 @@ enum class OpenMode {
 enum StoreCode : int {
   kStoreOk = 0,
   kStoreNotFound = 1,
-  kStoreError = 2,    // SQLite failed; the text says why
-  kStoreRefused = 3,  // not a note database, or one of a newer schema
+  kStoreError = 2,    // the database failed (or cannot be reached); the text says why
+  kStoreRefused = 3,  // not a note database, one of a newer schema, or not allowed
   kStoreBusy = 4,     // another writer held the database too long
+};
+
+// What other programs changed since the store was last asked (PollChanges): bits.
+enum StoreChange : unsigned {
+  kChangedNothing = 0,
+  kChangedNotes = 0x1,
+  kChangedContext = 0x2,
+  kChangedItems = 0x4,
+  kChangedSettings = 0x8,
+  kChangedEverything = 0xF,
 };
 
 // Takes the notes of a read one by one; false ends the read.
@@ -70,77 +72,95 @@ inline NoteVisitor AppendingTo(std::vector<NoteRecord>* out) {
 
 class NoteStore {
  public:
-  NoteStore();
-  ~NoteStore();
+  virtual ~NoteStore() = default;
   NoteStore(const NoteStore&) = delete;
   NoteStore& operator=(const NoteStore&) = delete;
 
-  // Opens (or creates) the database at the host path. On failure the text says why.
-  int Open(const std::string& path, OpenMode mode);
-  void Close();
-  bool IsOpen() const;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
   const std::string& LastError() const { return error_; }
-  bool Created() const { return created_; }
 
   // Transactions of a writer: every write of the tools is one.
-  int Begin();
-  int Commit();
-  void Rollback();
+  virtual int Begin() = 0;
+  virtual int Commit() = 0;
+  virtual void Rollback() = 0;
 
   // Notes. AddNote gives a note without an id a new one (the current time, or one above
   // the largest id) and reports it.
-  int AddNote(NoteRecord* note);
-  int ReplaceNote(const NoteRecord& note);
-  int DeleteNote(std::uint32_t id);
-  int GetNote(std::uint32_t id, NoteRecord* note);
-  std::uint32_t NewNoteId();
+  virtual int AddNote(NoteRecord* note) = 0;
+  virtual int ReplaceNote(const NoteRecord& note) = 0;
+  virtual int DeleteNote(std::uint32_t id) = 0;
+  virtual int GetNote(std::uint32_t id, NoteRecord* note) = 0;
 
   // Reads: every result is ordered by start, then id.
   // Non-repeating notes overlapping first..last (a note without an end at its start).
-  int NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out);
+  int NotesOverlapping(TimeValue first, TimeValue last, std::vector<NoteRecord>* out) {
+    return VisitNotesOverlapping(first, last, AppendingTo(out));
+  }
   // The same notes handed to visit one by one as they are read; the read ends early when
   // visit returns false.
-  int VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
+  virtual int VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) = 0;
   // Repeating notes that start at or before last.
-  int RepeatingNotes(TimeValue last, std::vector<NoteRecord>* out);
+  virtual int RepeatingNotes(TimeValue last, std::vector<NoteRecord>* out) = 0;
   // Every to-do item: by start, items without a valid start last.
-  int ToDoItems(std::vector<NoteRecord>* out);
+  virtual int ToDoItems(std::vector<NoteRecord>* out) = 0;
   // Uncompleted to-do items with a valid start at or before last, and notes whose alarm
   // lies in the window at or before last and is still set.
-  int OverdueNotes(TimeValue last, std::vector<NoteRecord>* out);
+  virtual int OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) = 0;
   // The phone book, in the order of its ids.
-  int PhoneBook(std::vector<NoteRecord>* out);
-  std::int64_t NoteCount();
+  virtual int PhoneBook(std::vector<NoteRecord>* out) = 0;
+  // -1 when it cannot be counted.
+  virtual std::int64_t NoteCount() = 0;
 
   // Typed items (groups, persons).
-  int AddItem(StoredItem* item);
-  int ItemById(std::uint32_t id, StoredItem* item);
+  virtual int AddItem(StoredItem* item) = 0;
+  virtual int ItemById(std::uint32_t id, StoredItem* item) = 0;
   // The item of the type whose id is not below minId and whose name matches (without
   // regard to case; an empty name matches any), the smallest such id.
-  int ItemByName(std::uint16_t type, const std::string& name, std::uint32_t minId,
-                 StoredItem* item);
-  int ItemsOfType(std::uint16_t type, std::vector<StoredItem>* out);
+  virtual int ItemByName(std::uint16_t type, const std::string& name, std::uint32_t minId,
+                         StoredItem* item) = 0;
+  virtual int ItemsOfType(std::uint16_t type, std::vector<StoredItem>* out) = 0;
 
   // The context of the current user: the first record, and the second one if stored.
-  int GetContext(ClientContext* context, std::optional<ClientContext>* second);
-  int PutContext(const ClientContext& context);
+  virtual int GetContext(ClientContext* context, std::optional<ClientContext>* second) = 0;
+  virtual int PutContext(const ClientContext& context) = 0;
 
   // Settings (a small key-value table).
-  std::int64_t Setting(const char* key, std::int64_t fallback);
-  int PutSetting(const char* key, std::int64_t value);
+  virtual std::int64_t Setting(const char* key, std::int64_t fallback) = 0;
+  virtual int PutSetting(const char* key, std::int64_t value) = 0;
 
-  // Grows with every commit of another connection (PRAGMA data_version).
-  std::int64_t DataVersion();
+  // What other programs changed since the last call (StoreChange bits). The first call
+  // after opening, and the first after a lost connection came back, report every table
+  // the store can tell of.
+  virtual unsigned PollChanges() = 0;
 
-  // Sizes SQLite's page cache (KiB), for the service that reads much.
-  void SetCacheKiB(int kib);
+  // Sizes the store's own cache (KiB), for the service that reads much; a store that
+  // keeps no cache of its own ignores it.
+  virtual void SetCacheKiB(int kib) = 0;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  // The owner of a note added without one: nobody (0) in a file of one user; the user at
+  // work on a workgroup's server, where every note is someone's.
+  virtual std::uint32_t DefaultOwner() const = 0;
+
+ protected:
+  NoteStore() = default;
   std::string error_;
-  bool created_ = false;
 };
+
+// Where the notes are: a file, or the workgroup's server.
+struct StoreLocation {
+  bool server = false;
+  // The file's host path; for the server a postgresql:// URI, or empty for the server
+  // that libpq's environment names (PGHOST, PGPORT, PGDATABASE, PGUSER, PGSERVICE).
+  std::string path;
+};
+
+// Opens the store at the location: a file as the mode says (the server's schema is
+// kexbuild's to make, so mode does not apply to it); application is the program's name,
+// which the server shows for the connection. On failure out stays empty and error says
+// why, without any password.
+int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
+                  std::unique_ptr<NoteStore>* out, std::string* error);
 
 // The record of a new typed item of the type with the name (format 84, plain name).
 void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,

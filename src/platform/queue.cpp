@@ -466,16 +466,17 @@ void SetQueueWriteWait(std::chrono::milliseconds wait) {
 
 namespace quince {
 
-int WaitForQueueOrRoom(os2::Queue& reader, const std::vector<const os2::Queue*>& writers,
+int WaitForQueueOrRoom(const std::vector<os2::Queue*>& readers,
+                       const std::vector<const os2::Queue*>& writers,
                        std::chrono::milliseconds timeout) {
-  if (reader.fd_ < 0 || !reader.inbox_) return os2::ERROR_INVALID_HANDLE;
-  {
-    std::lock_guard<std::mutex> hold(reader.inbox_->lock);
-    reader.inbox_->TakeArrived(reader.fd_);
-    if (!reader.inbox_->messages.empty()) return os2::NO_ERROR;
-  }
   std::vector<pollfd> watch;
-  watch.push_back({reader.fd_, POLLIN, 0});
+  for (os2::Queue* reader : readers) {
+    if (reader == nullptr || reader->fd_ < 0 || !reader->inbox_) continue;
+    std::lock_guard<std::mutex> hold(reader->inbox_->lock);
+    reader->inbox_->TakeArrived(reader->fd_);
+    if (!reader->inbox_->messages.empty()) return os2::NO_ERROR;
+    watch.push_back({reader->fd_, POLLIN, 0});
+  }
   for (const os2::Queue* writer : writers)
     if (writer != nullptr && writer->fd_ >= 0) watch.push_back({writer->fd_, POLLOUT, 0});
   const int ready = poll(watch.data(), watch.size(),

@@ -40,9 +40,10 @@ enum class QueueReading {
 // Creates and owns a queue, as DosCreateQueue does (which is kDrained).
 int CreateQueue(os2::Queue* queue, std::string_view name, QueueReading reading);
 
-// Waits until reader (a kDirect queue) has a message, or one of writers (opened queues)
-// has room for one, or the time runs out. 0, or 121 when it ran out.
-int WaitForQueueOrRoom(os2::Queue& reader, const std::vector<const os2::Queue*>& writers,
+// Waits until one of readers (kDirect queues) has a message, or one of writers (opened
+// queues) has room for one, or the time runs out. 0, or 121 when it ran out.
+int WaitForQueueOrRoom(const std::vector<os2::Queue*>& readers,
+                       const std::vector<const os2::Queue*>& writers,
                        std::chrono::milliseconds timeout);
 
 }  // namespace quince
@@ -74,7 +75,8 @@ class Queue {
 
  private:
   friend int quince::CreateQueue(Queue*, std::string_view, quince::QueueReading);
-  friend int quince::WaitForQueueOrRoom(Queue&, const std::vector<const Queue*>&,
+  friend int quince::WaitForQueueOrRoom(const std::vector<Queue*>&,
+                                        const std::vector<const Queue*>&,
                                         std::chrono::milliseconds);
   friend int DosOpenQueue(Queue*, std::string_view);
   friend int DosWriteQueue(Queue&, std::uint32_t, quince::ServiceBuffer, std::uint32_t);

@@ -1,5 +1,5 @@
 // The note database: schema and version check, notes and their ranges, items, context.
-#include "kex/note_store.h"
+#include "kex/sqlite_note_store.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ void PatchHeader(const std::string& path, std::size_t offset, std::uint32_t valu
 TEST(NoteStore, CreatesTheSchemaAndRefusesForeignAndNewerFiles) {
   TempDir dir;
   const std::string path = (dir.path() / "NOTE.KEX").string();
-  NoteStore store;
+  SqliteNoteStore store;
   EXPECT_EQ(store.Open(path, OpenMode::kMustExist), kStoreNotFound);
   ASSERT_EQ(store.Open(path, OpenMode::kCreate), kStoreOk);
   EXPECT_TRUE(store.Created());
@@ -70,7 +70,7 @@ TEST(NoteStore, CreatesTheSchemaAndRefusesForeignAndNewerFiles) {
 
 TEST(NoteStore, KeepsTheWholeRecordAndFindsOverlapsShortAndLong) {
   TempDir dir;
-  NoteStore store;
+  SqliteNoteStore store;
   ASSERT_EQ(store.Open((dir.path() / "NOTE.KEX").string(), OpenMode::kCreate), kStoreOk);
   const TimeValue day = 1797840000;  // 2026-12-21 00:00 Pacific
   NoteRecord odd = Note(10, day + 3600, day + 7200);
@@ -105,7 +105,7 @@ TEST(NoteStore, KeepsTheWholeRecordAndFindsOverlapsShortAndLong) {
 
 TEST(NoteStore, NewIdsAreUniqueAndItemsAreFoundByTypeAndName) {
   TempDir dir;
-  NoteStore store;
+  SqliteNoteStore store;
   ASSERT_EQ(store.Open((dir.path() / "NOTE.KEX").string(), OpenMode::kCreate), kStoreOk);
   NoteRecord a = Note(0, 1797840000, 0);
   NoteRecord b = Note(0, 1797840000, 0);
@@ -138,7 +138,7 @@ TEST(NoteStore, NewIdsAreUniqueAndItemsAreFoundByTypeAndName) {
 
 TEST(SummarySelect, GroupTypeAndStatusNarrowADatedList) {
   TempDir dir;
-  NoteStore store;
+  SqliteNoteStore store;
   ASSERT_EQ(store.Open((dir.path() / "NOTE.KEX").string(), OpenMode::kCreate), kStoreOk);
   const TimeValue day = 1797840000;
   NoteRecord a = Note(1, day + 100, 0, 2);
@@ -180,7 +180,7 @@ TEST(SummarySelect, GroupTypeAndStatusNarrowADatedList) {
 // list held before stays in front, and the limit counts only what this summary adds.
 TEST(SummarySelect, OccurrencesMergeIntoThePlainNotesAfterWhatTheListHeld) {
   TempDir dir;
-  NoteStore store;
+  SqliteNoteStore store;
   ASSERT_EQ(store.Open((dir.path() / "NOTE.KEX").string(), OpenMode::kCreate), kStoreOk);
   const TimeValue day = 1797840000;
   NoteRecord early = Note(1, day + 100, 0, 2);

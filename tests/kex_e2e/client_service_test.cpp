@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "kex/note_store.h"
+#include "kex/sqlite_note_store.h"
 #include "protocol/roles.h"
 #include "service/background.h"
 #include "service/connection.h"
@@ -53,7 +53,7 @@ TEST(ClientAndService, SummariesOfEachKindAndAPushedContext) {
             0);
   ASSERT_EQ(world.Kexnote({"add", "phonebook", "--who", "Zed Adams", "--what", "555-2"}).status, 0);
   {
-    kex::NoteStore store;
+    kex::SqliteNoteStore store;
     ASSERT_EQ(store.Open(world.Database().string(), kex::OpenMode::kMustExist), 0);
     ASSERT_EQ(store.Begin(), 0);
     for (std::uint32_t i = 0; i < 12000; ++i) {

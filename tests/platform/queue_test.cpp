@@ -325,13 +325,13 @@ TEST_F(QueueTest, WaitForQueueOrRoom) {
   }
   EXPECT_GT(written, 0);
   EXPECT_EQ(chunk.size(), 60000u);  // a refused write leaves the buffer with the writer
-  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {&toClient}, 30ms), ERROR_TIMEOUT);
+  EXPECT_EQ(quince::WaitForQueueOrRoom({&service}, {&toClient}, 30ms), ERROR_TIMEOUT);
   std::thread reader([&] {
     std::this_thread::sleep_for(20ms);
     QueueMessage taken;
     DosReadQueue(client, &taken, 1000ms);
   });
-  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {&toClient}, 5000ms), NO_ERROR);
+  EXPECT_EQ(quince::WaitForQueueOrRoom({&service}, {&toClient}, 5000ms), NO_ERROR);
   reader.join();
   EXPECT_EQ(TryWriteQueue(toClient, 30, chunk, 0), NO_ERROR);
   EXPECT_TRUE(chunk.empty());
@@ -339,7 +339,7 @@ TEST_F(QueueTest, WaitForQueueOrRoom) {
   Queue toService;
   ASSERT_EQ(DosOpenQueue(&toService, "\\QUEUES\\VOVEVARE"), NO_ERROR);
   ASSERT_EQ(DosWriteQueue(toService, 27, ServiceBuffer(), 0), NO_ERROR);
-  EXPECT_EQ(quince::WaitForQueueOrRoom(service, {}, 5000ms), NO_ERROR);
+  EXPECT_EQ(quince::WaitForQueueOrRoom({&service}, {}, 5000ms), NO_ERROR);
   QueueMessage request;
   EXPECT_EQ(DosReadQueueNoWait(service, &request), NO_ERROR);
   EXPECT_EQ(request.request, 27u);

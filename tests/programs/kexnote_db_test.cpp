@@ -19,7 +19,7 @@ TEST(Kexbuild, CreatesOnceAndLeavesAnExistingDatabase) {
   auto first = RunProgram("kexbuild", {dir.path().string()});
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "NOTE.KEX"));
-  auto second = RunProgram("kexbuild", {"-net", dir.path().string()});
+  auto second = RunProgram("kexbuild", {dir.path().string()});
   EXPECT_EQ(second.status, 0);
   EXPECT_NE(second.out.find("left as it is"), std::string::npos) << second.out;
   EXPECT_EQ(RunProgram("kexbuild", {(dir.path() / "missing").string()}).status, 2);

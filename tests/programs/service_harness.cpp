@@ -22,18 +22,96 @@ extern char** environ;
 
 namespace quince::testing {
 
-ServiceWorld::ServiceWorld()
-    : runtimeEnv_("QUINCE_RUNTIME", runtime_.path().string()),
+namespace {
+
+PgCluster* g_server = nullptr;
+std::string g_noServer = "this test program runs no server";
+
+}  // namespace
+
+void UseTestServer(PgCluster* cluster, std::string why) {
+  g_server = cluster;
+  g_noServer = std::move(why);
+}
+PgCluster* TestServer() { return g_server; }
+const std::string& NoTestServerReason() { return g_noServer; }
+
+ServiceWorld::ServiceWorld(StoreKind kind)
+    : kind_(kind),
+      runtimeEnv_("QUINCE_RUNTIME", runtime_.path().string()),
       zone_("QUINCE_TZ", "PST8PDT"),
       now_("QUINCE_NOW", "2026-12-16T10:00:00"),
       db_("QUINCE_DB", (data_.path() / "NOTE.KEX").string()) {
   database_ = data_.path() / "NOTE.KEX";
-  ProgramRun build = RunProgram("kexbuild", {data_.path().string()});
-  if (build.status != 0) ADD_FAILURE() << "kexbuild: " << build.err;
+  if (kind_ == StoreKind::kFile) {
+    ProgramRun build = RunProgram("kexbuild", {data_.path().string()});
+    if (build.status != 0) ADD_FAILURE() << "kexbuild: " << build.err;
+    return;
+  }
+  if (g_server == nullptr) {
+    ADD_FAILURE() << "a server world without a test server";
+    return;
+  }
+  serverDatabase_ = g_server->NewDatabase();
+  if (serverDatabase_.empty()) ADD_FAILURE() << g_server->Error();
+  // Only what the test sets: no service file, password or options of the caller's.
+  for (const char* name : {"PGSERVICE", "PGSERVICEFILE", "PGPASSWORD", "PGOPTIONS", "PGHOSTADDR",
+                           "PGCONNECT_TIMEOUT", "PGAPPNAME", "PGSSLMODE"})
+    serverEnv_.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
+  serverEnv_.push_back(std::make_unique<ScopedEnv>("PGHOST", g_server->SocketFolder()));
+  serverEnv_.push_back(std::make_unique<ScopedEnv>("PGPORT", PgCluster::kPort));
+  serverEnv_.push_back(std::make_unique<ScopedEnv>("PGDATABASE", serverDatabase_));
+  serverEnv_.push_back(std::make_unique<ScopedEnv>("PGUSER", kServerUser));
+  ProgramRun build = BuildServer({"--user", kServerUser});
+  if (build.status != 0) ADD_FAILURE() << "kexbuild -net: " << build.err;
+}
+
+ProgramRun ServiceWorld::BuildServer(std::vector<std::string> args) const {
+  ScopedEnv admin("PGUSER", PgCluster::kAdmin);
+  args.insert(args.begin(), "-net");
+  return RunProgram("kexbuild", args);
 }
 
 ProgramRun ServiceWorld::Kexnote(std::vector<std::string> args) const {
+  if (kind_ == StoreKind::kServer && !args.empty()) args.insert(args.begin() + 1, "--net");
   return RunProgram("kexnote", args);
+}
+
+std::vector<std::string> ServiceWorld::ServiceArgs() const {
+  if (kind_ == StoreKind::kServer) return {"-net"};
+  return {};
+}
+
+bool ServiceWorld::AddPerson(const std::string& name) const {
+  const ProgramRun run = kind_ == StoreKind::kServer ? BuildServer({"--user", name})
+                                                     : Kexnote({"person", "add", name});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.status == 0;
+}
+
+std::unique_ptr<kex::NoteStore> ServiceWorld::OpenStore() const {
+  const kex::StoreLocation where{kind_ == StoreKind::kServer,
+                                 kind_ == StoreKind::kServer ? "" : database_.string()};
+  std::unique_ptr<kex::NoteStore> store;
+  std::string problem;
+  if (kex::OpenNoteStore(where, kex::OpenMode::kMustExist, "test", &store, &problem) != 0)
+    ADD_FAILURE() << problem;
+  return store;
+}
+
+bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
+                       const std::function<TimeValue(std::uint32_t)>& startOf) {
+  std::unique_ptr<kex::NoteStore> store = world.OpenStore();
+  if (!store || store->Begin() != 0) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    NoteRecord note = DatedTemplate(startOf(i), 0);
+    note.noteType = 2;
+    note.endTime = 0;
+    note.noteId = firstId + i;
+    note.ownerId = store->DefaultOwner();
+    if (store->AddNote(&note) != 0) return false;
+  }
+  return store->Commit() == 0;
 }
 
 ServiceProcess::ServiceProcess(std::vector<std::string> args) {

@@ -7,34 +7,75 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kex/note_store.h"
 #include "platform/queue.h"
+#include "support/pg_cluster.h"
 #include "support/test_support.h"
 #include "timetext/note_record.h"
 
 namespace quince::testing {
 
-// A private runtime folder, home, zone and clock, and a database made by kexbuild.
+// Where a world keeps its notes: a file of its own, or a database of its own on the test
+// program's server (see UseTestServer).
+enum class StoreKind { kFile, kServer };
+
+// The server the worlds of kind kServer make their databases on, for the test program
+// that runs one; nullptr ends its use (why says why there is none, for skipped tests).
+void UseTestServer(PgCluster* cluster, std::string why = {});
+PgCluster* TestServer();
+const std::string& NoTestServerReason();
+
+// The database role the user of a server world logs in as, and its person's name.
+inline constexpr const char* kServerUser = "ann";
+
+// A private runtime folder, home, zone and clock, and a database made by kexbuild: a file,
+// or a database on the test server with the schema and its user (the PG variables name
+// them for every program the test starts).
 class ServiceWorld {
  public:
-  ServiceWorld();
+  explicit ServiceWorld(StoreKind kind = StoreKind::kFile);
+  StoreKind Kind() const { return kind_; }
+  // The file (kFile).
   const std::filesystem::path& Database() const { return database_; }
+  // The database on the server (kServer).
+  const std::string& ServerDatabase() const { return serverDatabase_; }
   const TestHome& Home() const { return home_; }
+  // kexnote with --net for a server world.
   ProgramRun Kexnote(std::vector<std::string> args) const;
+  // The arguments that start vovevare on this world's store.
+  std::vector<std::string> ServiceArgs() const;
+  // Adds a person: kexnote in a file; on the server a database role made a user by
+  // kexbuild -net (as the administrator). Whether it worked.
+  bool AddPerson(const std::string& name) const;
+  // The store, opened as the world's user; nullptr (and a test failure) when it cannot be.
+  std::unique_ptr<kex::NoteStore> OpenStore() const;
+  // kexbuild -net as the server's administrator, with more arguments.
+  ProgramRun BuildServer(std::vector<std::string> args) const;
 
  private:
+  StoreKind kind_;
   TestHome home_;
   TempDir runtime_;
   TempDir data_;
   std::filesystem::path database_;
+  std::string serverDatabase_;
   ScopedEnv runtimeEnv_;
   ScopedEnv zone_;
   ScopedEnv now_;
   ScopedEnv db_;
+  std::vector<std::unique_ptr<ScopedEnv>> serverEnv_;
 };
+
+// Stores count appointments without an end, note i starting at startOf(i) with id
+// firstId + i, owned by the store's user, in one transaction. Whether all went in.
+bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
+                       const std::function<TimeValue(std::uint32_t)>& startOf);
 
 // vovevare started in the background; stopped (SIGTERM) when the object goes.
 class ServiceProcess {

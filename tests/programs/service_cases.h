@@ -1,0 +1,20 @@
+// The table of service cases that hold for either store (service_cases.cpp): a test
+// program runs them against a store with
+//   INSTANTIATE_TEST_SUITE_P(File, StoreService, ::testing::Values(StoreKind::kFile));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "service_harness.h"
+
+namespace quince {
+
+class StoreService : public ::testing::TestWithParam<testing::StoreKind> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == testing::StoreKind::kServer && testing::TestServer() == nullptr)
+      GTEST_SKIP() << testing::NoTestServerReason();
+  }
+};
+
+}  // namespace quince
