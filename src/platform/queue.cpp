@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -117,7 +118,8 @@ struct Queue::Inbox {
   int wake[2] = {-1, -1};  // written to stop the thread, or a reader waiting on the socket
   std::thread drainer;     // none when the readers take datagrams off the socket themselves
 
-  void TakeArrived(int fd);
+  // Takes up to most of what the socket holds into the list.
+  void TakeArrived(int fd, std::size_t most = SIZE_MAX);
   void Drain(int fd);
   bool WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int timeoutMs);
   void Stop();
@@ -134,8 +136,10 @@ constexpr std::size_t kInboxBytes = 32u * 1024 * 1024;
 // Takes what the socket holds into the list while there is room. Called with the lock
 // held: every receive and its append happen under it, so the list keeps the order of
 // arrival whichever thread receives.
-void Queue::Inbox::TakeArrived(int fd) {
-  while (!stopping && messages.size() < kInboxMessages && bytes < kInboxBytes) {
+void Queue::Inbox::TakeArrived(int fd, std::size_t most) {
+  for (std::size_t taken = 0;
+       taken < most && !stopping && messages.size() < kInboxMessages && bytes < kInboxBytes;
+       ++taken) {
     QueueMessage message;
     if (ReceiveOne(fd, &message, MSG_DONTWAIT) != NO_ERROR) return;
     bytes += message.buffer.size();
@@ -391,7 +395,7 @@ bool Queue::Inbox::WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int 
     const int ready = poll(watch, 2, wait);
     hold->lock();
     if (ready < 0 && errno != EINTR) return false;
-    TakeArrived(fd);
+    TakeArrived(fd, 1);
   }
   return true;
 }
@@ -408,11 +412,14 @@ int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
       if (--inbox.readers == 0) inbox.readersLeft.notify_all();
     }
   } leave{inbox};
-  inbox.TakeArrived(queue.fd_);
+  // A reader of its own socket takes one message at a time: what it has not asked for yet
+  // stays with the writer instead of filling this process's memory.
+  const bool direct = !inbox.drainer.joinable();
+  if (!direct || inbox.messages.empty()) inbox.TakeArrived(queue.fd_, direct ? 1 : SIZE_MAX);
   auto any = [&] { return !inbox.messages.empty() || inbox.stopping; };
   if (timeoutMs == 0) {
     if (!any()) return ERROR_QUE_EMPTY;
-  } else if (!inbox.drainer.joinable()) {
+  } else if (direct) {
     if (!inbox.WaitOnSocket(queue.fd_, &hold, timeoutMs)) return ERROR_TIMEOUT;
   } else if (timeoutMs < 0) {
     inbox.arrived.wait(hold, any);
@@ -473,7 +480,7 @@ int WaitForQueueOrRoom(const std::vector<os2::Queue*>& readers,
   for (os2::Queue* reader : readers) {
     if (reader == nullptr || reader->fd_ < 0 || !reader->inbox_) continue;
     std::lock_guard<std::mutex> hold(reader->inbox_->lock);
-    reader->inbox_->TakeArrived(reader->fd_);
+    if (reader->inbox_->messages.empty()) reader->inbox_->TakeArrived(reader->fd_, 1);
     if (!reader->inbox_->messages.empty()) return os2::NO_ERROR;
     watch.push_back({reader->fd_, POLLIN, 0});
   }

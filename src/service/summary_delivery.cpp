@@ -18,6 +18,7 @@
 namespace quince {
 
 using summary_detail::SortSlot;
+using summary_detail::StoredEntry;
 using summary_detail::State;
 
 namespace {
@@ -48,14 +49,14 @@ bool IsSnoozing(const NoteRecord& note, bool testActive, const ClientContext& co
 // Marks overlapping entries over the whole list. The service delivers notes in order of
 // their start, so the search for partners of an entry ends at the first later one that
 // starts after it has ended.
-int MarkConflicts(std::vector<SummaryEntry>& entries) {
+int MarkConflicts(std::vector<StoredEntry>& entries) {
   constexpr std::uint16_t kExempt = kEntryMarked | kEntryAccepted | kEntryReturned;
   int conflicts = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    SummaryEntry& a = entries[i];
+    StoredEntry& a = entries[i];
     if (a.startTime >= a.endTime || a.endTime < EarliestTime || (a.flags & kExempt)) continue;
     for (std::size_t j = i + 1; j < entries.size(); ++j) {
-      SummaryEntry& b = entries[j];
+      StoredEntry& b = entries[j];
       if (b.startTime >= a.endTime) break;
       if ((b.flags & kExempt) || b.startTime < EarliestTime) continue;
       a.flags |= kEntryConflict;
@@ -79,8 +80,8 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
   NoteRecord note;
   for (std::size_t at = first; at < total; ++at) {
     std::memcpy(&note, buffer.data() + RecordOffset(at - first), sizeof note);
-    SummaryEntry& entry = state.building[at];
-    std::memset(&entry, 0, sizeof entry);
+    StoredEntry& entry = state.building.entries[at];
+    entry = StoredEntry{};
     entry.noteId = note.noteId;
     entry.ownerId = note.ownerId;
     entry.handledBy = note.handledBy;
@@ -115,14 +116,17 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
 
   for (std::size_t at = first; at < total; ++at) {
     std::memcpy(&note, buffer.data() + RecordOffset(at - first), sizeof note);
-    SummaryEntry& entry = state.building[at];
+    StoredEntry& entry = state.building.entries[at];
     if ((entry.flags & kEntrySnoozing) && (flags2 & 0x0100)) note.status = kStatusSnoozing;
     std::string line = NoteSummaryLine(note, static_cast<int>(kSummaryLineLimit), layout.lineFlags,
                                        flags2, user, layout.timeWidth, layout.timeFlags,
                                        state.model.startTime, state.model.endTime);
     if (line.size() > kSummaryLineLimit) line.resize(kSummaryLineLimit);
-    std::memcpy(entry.line, line.data(), line.size());
-    entry.line[line.size()] = '\0';
+    // A line ends at its first NUL, as the record's text field would end it.
+    line.resize(std::strlen(line.c_str()));
+    entry.lineAt = static_cast<std::uint32_t>(state.building.lines.size());
+    entry.lineLength = static_cast<std::uint16_t>(line.size());
+    state.building.lines.append(line);
     if (state.withKeys) {
       std::string key = NoteSortKey(note, state.model.noteFlags);
       if (key.size() > kSortKeyLimit) key.resize(kSortKeyLimit);
@@ -150,10 +154,10 @@ void SortByKeys() {
                      return descending ? order > 0 : order < 0;
                    });
   for (std::size_t position = 0; position < state.keys.size(); ++position)
-    state.building[state.keys[position].index].sortPosition =
+    state.building.entries[state.keys[position].index].sortPosition =
         static_cast<std::uint16_t>(position);
-  std::stable_sort(state.building.begin(), state.building.end(),
-                   [](const SummaryEntry& a, const SummaryEntry& b) {
+  std::stable_sort(state.building.entries.begin(), state.building.entries.end(),
+                   [](const StoredEntry& a, const StoredEntry& b) {
                      return a.sortPosition < b.sortPosition;
                    });
   state.keys.clear();
@@ -200,10 +204,14 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
     }
     state.withKeys = state.model.noteFlags != 0;
     // A delivery in several chunks gets room for the largest list at once, so that it never
-    // moves what it holds; one that comes whole takes just its own size.
-    if (chunk != 0 && state.building.capacity() < kMaxSummaryEntries)
-      state.building.reserve(kMaxSummaryEntries);
-    state.building.resize(total);
+    // moves what it holds; one that comes whole takes just its own size. Room that is only
+    // reserved is not touched: it costs memory only as the rows fill it.
+    std::vector<StoredEntry>& entries = state.building.entries;
+    if (chunk != 0 && entries.capacity() < kMaxSummaryEntries) {
+      entries.reserve(kMaxSummaryEntries);
+      state.building.lines.reserve(kMaxSummaryEntries * kSummaryLineLimit);
+    }
+    entries.resize(total);
     if (state.withKeys) state.keys.resize(total);
   } catch (const std::bad_alloc&) {
     LogLine("No (not enough) memory for new summary list.\n", 0);
@@ -216,7 +224,7 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   // Conflicts are marked over the whole list, in the order of delivery. Only the finished
   // list is ever seen, so marking it once, when the last chunk is in, gives what marking
   // after every chunk would, without going over the list again and again.
-  if (IsDatedKind(state.kind)) state.buildingConflicts = MarkConflicts(state.building);
+  if (IsDatedKind(state.kind)) state.buildingConflicts = MarkConflicts(state.building.entries);
   if (state.withKeys) SortByKeys();
   Publish();
   return 0;

@@ -41,6 +41,9 @@ inline constexpr std::uint16_t kEntryReturned = 0x0020;
 inline constexpr std::uint16_t kEntryDetailsHidden = 0x0080;
 inline constexpr std::uint16_t kEntryNotOwn = 0x0100;
 
+// One row of a summary list as a record: the note's fields, its flags, its place in the
+// sorted order and its display line (at most 400 characters). The lists keep their rows
+// more compactly; SummaryEntryAt gives a row in this form.
 #pragma pack(push, 1)
 struct SummaryEntry {
   std::uint32_t noteId;
@@ -101,6 +104,8 @@ void SummaryEntryTextInto(std::size_t row, std::string* text);
 TimeValue SummaryEntryStart(std::size_t row);
 std::uint32_t SummaryEntryNoteId(std::size_t row);
 std::uint16_t SummaryEntryFlags(std::size_t row);
+// A row as its whole record; false for a row outside the list.
+bool SummaryEntryAt(std::size_t row, SummaryEntry* entry);
 int SummaryConflictCount();
 
 // Where a display-line column's text begins behind a leading time; none when the column

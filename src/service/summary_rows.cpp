@@ -1,4 +1,5 @@
 // Reading the published summary list, row by row.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -12,13 +13,13 @@ using summary_detail::State;
 
 namespace {
 
-// The entry of a row, copied inside the critical section so that a new list published
+// The fields of a row, copied inside the critical section so that a new list published
 // meanwhile never pairs with an old count.
-bool CopyRow(std::size_t row, SummaryEntry* entry) {
+bool CopyRow(std::size_t row, summary_detail::StoredEntry* entry) {
   CritSecLock lock;
   const auto& state = State();
   if (row < 1 || row > state.published.size()) return false;
-  *entry = state.published[row - 1];
+  *entry = state.published.entries[row - 1];
   return true;
 }
 
@@ -39,14 +40,14 @@ void SummaryEntryTextInto(std::size_t row, std::string* text) {
   CritSecLock lock;
   const auto& state = State();
   if (row < 1 || row > state.published.size()) return;
-  const SummaryEntry& entry = state.published[row - 1];
+  const summary_detail::StoredEntry& entry = state.published.entries[row - 1];
   if (state.conflicts > 0 || state.handled > 0) {
     if (entry.flags & kEntryReturned) text->append("~\x1F ");
     else if (entry.flags & kEntryAccepted) text->append("~\x1E ");
     else if (entry.flags & kEntryConflict) text->append("~* ");
     else text->append("  ");
   }
-  text->append(entry.line, strnlen(entry.line, sizeof entry.line));
+  text->append(state.published.Line(entry));
 }
 
 std::string SummaryEntryText(std::size_t row) {
@@ -55,18 +56,38 @@ std::string SummaryEntryText(std::size_t row) {
   return text;
 }
 
+bool SummaryEntryAt(std::size_t row, SummaryEntry* out) {
+  CritSecLock lock;
+  const auto& state = State();
+  if (row < 1 || row > state.published.size()) return false;
+  const summary_detail::StoredEntry& entry = state.published.entries[row - 1];
+  std::memset(out, 0, sizeof *out);
+  out->noteId = entry.noteId;
+  out->ownerId = entry.ownerId;
+  out->handledBy = entry.handledBy;
+  out->startTime = entry.startTime;
+  out->endTime = entry.endTime;
+  out->timeUnit = entry.timeUnit;
+  out->noteType = entry.noteType;
+  out->flags = entry.flags;
+  out->sortPosition = entry.sortPosition;
+  const std::string_view line = state.published.Line(entry);
+  std::memcpy(out->line, line.data(), std::min(line.size(), sizeof out->line - 1));
+  return true;
+}
+
 TimeValue SummaryEntryStart(std::size_t row) {
-  SummaryEntry entry;
+  summary_detail::StoredEntry entry;
   return CopyRow(row, &entry) ? entry.startTime : 0;
 }
 
 std::uint32_t SummaryEntryNoteId(std::size_t row) {
-  SummaryEntry entry;
+  summary_detail::StoredEntry entry;
   return CopyRow(row, &entry) ? entry.noteId : 0;
 }
 
 std::uint16_t SummaryEntryFlags(std::size_t row) {
-  SummaryEntry entry;
+  summary_detail::StoredEntry entry;
   return CopyRow(row, &entry) ? entry.flags : 0;
 }
 

@@ -329,7 +329,8 @@ TEST_F(QueueTest, WaitForQueueOrRoom) {
   std::thread reader([&] {
     std::this_thread::sleep_for(20ms);
     QueueMessage taken;
-    DosReadQueue(client, &taken, 1000ms);
+    while (DosReadQueue(client, &taken, 200ms) == NO_ERROR) {
+    }
   });
   EXPECT_EQ(quince::WaitForQueueOrRoom({&service}, {&toClient}, 5000ms), NO_ERROR);
   reader.join();
