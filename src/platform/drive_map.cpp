@@ -1,6 +1,7 @@
 // Drive letters, the boot drive, and the host side of the current directory.
 #include "platform/drive_map.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,18 +123,42 @@ DriveSources CurrentDriveSources() {
   return sources;
 }
 
+// The canonical roots of the drives A..Y that exist now. The default drives are found by
+// one reading of the drives directory instead of a look at each of 25 letters; only the
+// entries that are links (a drive kept elsewhere) are followed.
+void FillDriveRoots(const DriveSources& sources, std::array<std::string, 25>* roots) {
+  for (std::string& root : *roots) root.clear();
+  for (int i = 0; i < 25; ++i) {
+    if (!sources.settings[i]) continue;
+    if (sources.settingFound[i]) (*roots)[i] = CanonicalForm(*sources.settings[i]).string();
+  }
+  if (!sources.drivesFound) return;
+  const fs::path drives = fs::path(sources.home) / "drives";
+  const std::string canonicalDrives = CanonicalForm(drives).string();
+  DIR* dir = opendir(drives.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const char letter = entry->d_name[0];
+    if (letter < 'a' || letter > 'y' || entry->d_name[1] != '\0') continue;
+    const int i = letter - 'a';
+    if (sources.settings[i]) continue;  // the setting names this drive's directory
+    if (entry->d_type == DT_DIR) {
+      (*roots)[i] = canonicalDrives + "/" + letter;
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      const fs::path root = drives / entry->d_name;
+      if (IsDirectory(root)) (*roots)[i] = CanonicalForm(root).string();
+    }
+  }
+  closedir(dir);
+}
+
 // The drive holding a canonical host path: the letter whose directory is the longest
 // prefix of it, Z: when none. Only drives that already exist are considered.
 char DriveOfHost(const std::string& host, std::string* rest) {
   DriveSources sources = CurrentDriveSources();
   std::lock_guard<std::mutex> hold(g_driveTable.lock);
   if (!g_driveTable.valid || !(g_driveTable.sources == sources)) {
-    for (int i = 0; i < 25; ++i) {
-      fs::path root;
-      g_driveTable.roots[i].clear();
-      if (DriveRoot(static_cast<char>('A' + i), &root, DriveUse::kLookOnly) == os2::NO_ERROR)
-        g_driveTable.roots[i] = CanonicalForm(root).string();
-    }
+    FillDriveRoots(sources, &g_driveTable.roots);
     const bool settled =
         !sources.drivesFound || sources.drivesChanged.tv_sec + kSettledSeconds < std::time(nullptr);
     g_driveTable.sources = std::move(sources);
