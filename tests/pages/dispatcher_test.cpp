@@ -13,6 +13,7 @@
 #include "support/local_time.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
+#include "support/view_builder.h"
 
 namespace quince {
 namespace {
@@ -21,16 +22,8 @@ using testing::Local;
 using testing::Value;
 using testing::PageTest;
 using testing::ReadFileBytes;
+using testing::View;
 using testing::WriteFileBytes;
-
-ViewRequest View(std::uint8_t type, const char* start = "today", const char* end = "") {
-  ViewRequest request;
-  request.kind = kRequestView;
-  request.viewType = type;
-  SetFieldText(request.startText, start);
-  SetFieldText(request.endText, end);
-  return request;
-}
 
 TEST(RequestParamsTest, PairsByViewType) {
   struct Case {

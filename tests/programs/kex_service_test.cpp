@@ -18,8 +18,8 @@
 #include "protocol/request_ids.h"
 #include "protocol/roles.h"
 #include "protocol/typed_item_record.h"
-#include "service_harness.h"
 #include "support/packed_value.h"
+#include "support/service_harness.h"
 #include "timetext/client_context.h"
 
 namespace quince {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_file.h"
@@ -118,9 +119,7 @@ TEST(NoteFile, TextsAreReadAsUtf8) {
   int row = 0;
   for (const Case& c : cases) {
     ++row;
-    NoteRecord note;
-    std::memset(&note, 0, sizeof note);
-    InitNoteRecord(&note);
+    NoteRecord note = testing::NewNote();
     fill(note.who, sizeof note.who, c.who);
     fill(note.comment, sizeof note.comment, c.comment);
     fill(note.commentMore, sizeof note.commentMore, c.commentMore);
