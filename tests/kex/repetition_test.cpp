@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "platform/time_zone.h"
 #include "support/local_time.h"
 #include "support/note_builder.h"
@@ -69,7 +70,7 @@ TEST_F(Repetition, AnOccurrenceInTheRepeatedHourIsItsFirstPass) {
     const TimeValue first = At("2026-11-01T00:00:00");
     const TimeValue last = At("2026-11-01T00:59:59") + 3600;  // to the end of the first pass
     // The runtime's last conversion was of a winter time.
-    std::tm winter = quince::testing::WallClock(2026, 1, 15, 12);
+    std::tm winter = WallClockFields(2026, 1, 15, 12);
     winter.tm_isdst = -1;
     std::mktime(&winter);
     std::vector<NoteRecord> out;

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "platform/time_zone.h"
-#include "support/local_time.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -40,7 +40,7 @@ TEST(Clock, SettingsAcrossTheChanges) {
   for (const Case& c : cases) {
     for (int month : {7, 12}) {
       // The runtime's last conversion: of a summer or of a winter time.
-      std::tm before = testing::WallClock(2026, month, 15, 12);
+      std::tm before = WallClockFields(2026, month, 15, 12);
       before.tm_isdst = -1;
       std::mktime(&before);
       EXPECT_EQ(ParseClockSetting(c.setting), c.time) << c.setting << " after month " << month;

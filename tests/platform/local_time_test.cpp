@@ -12,14 +12,13 @@ namespace quince {
 namespace {
 
 using testing::Utc;
-using testing::WallClock;
 
 constexpr auto kDaylight = DaylightRule::kGapForwardRepeatDaylight;
 constexpr auto kStandard = DaylightRule::kGapForwardRepeatStandard;
 constexpr auto kAsGiven = DaylightRule::kGapForwardRepeatAsGiven;
 
 std::tm Fields(int year, int month, int day, int hour, int minute, int daylightFlag = 0) {
-  std::tm fields = WallClock(year, month, day, hour, minute);
+  std::tm fields = WallClockFields(year, month, day, hour, minute);
   fields.tm_isdst = daylightFlag;
   return fields;
 }

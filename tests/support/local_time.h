@@ -8,31 +8,19 @@
 
 namespace quince::testing {
 
-// The fields of a wall-clock time.
-inline std::tm WallClock(int year, int month, int day, int hour = 0, int minute = 0,
-                         int second = 0) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  return fields;
-}
-
 // The TimeValue of a wall-clock time, read as the clock setting QUINCE_NOW is (the autumn's
 // repeated hour in standard time).
 inline TimeValue Local(int year, int month, int day, int hour = 0, int minute = 0,
                        int second = 0) {
-  return static_cast<TimeValue>(LocalTimeOf(WallClock(year, month, day, hour, minute, second),
-                                            DaylightRule::kGapForwardRepeatStandard));
+  return static_cast<TimeValue>(
+      LocalTimeOf(WallClockFields(year, month, day, hour, minute, second),
+                  DaylightRule::kGapForwardRepeatStandard));
 }
 
 // A UTC time, for the hours that a local wall clock names twice.
 inline TimeValue Utc(int year, int month, int day, int hour = 0, int minute = 0,
                      int second = 0) {
-  std::tm fields = WallClock(year, month, day, hour, minute, second);
+  std::tm fields = WallClockFields(year, month, day, hour, minute, second);
   return static_cast<TimeValue>(timegm(&fields));
 }
 
