@@ -44,15 +44,9 @@ std::optional<NoteTime> ToNoteTime(icaltimetype t) {
   if (t.is_date || (t.zone == nullptr && !icaltime_is_utc(t))) {
     // Dates and floating times are the user's local ones; a time in the autumn's repeated
     // hour is its first pass, as calendars read it.
-    std::tm fields{};
-    fields.tm_year = t.year - 1900;
-    fields.tm_mon = t.month - 1;
-    fields.tm_mday = t.day;
-    if (!t.is_date) {
-      fields.tm_hour = t.hour;
-      fields.tm_min = t.minute;
-      fields.tm_sec = t.second;
-    }
+    const std::tm fields = t.is_date ? WallClockFields(t.year, t.month, t.day)
+                                     : WallClockFields(t.year, t.month, t.day, t.hour,
+                                                       t.minute, t.second);
     value = LocalTimeOf(fields, DaylightRule::kGapForwardRepeatDaylight);
   } else {
     value = icaltime_as_timet_with_zone(

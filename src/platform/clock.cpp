@@ -34,16 +34,10 @@ std::optional<std::uint32_t> ParseLocalStamp(std::string_view text) {
     return std::nullopt;
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
   // The autumn's repeated hour is read in standard time, as the date parser reads the
   // same stamp.
-  const std::int64_t t = LocalTimeOf(fields, DaylightRule::kGapForwardRepeatStandard);
+  const std::int64_t t = LocalTimeOf(WallClockFields(year, month, day, hour, minute, second),
+                                     DaylightRule::kGapForwardRepeatStandard);
   if (t < 0 || t > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
   return static_cast<std::uint32_t>(t);
 }

@@ -31,6 +31,17 @@ Reading ReadAs(const std::tm& wanted, int daylight) {
 
 }  // namespace
 
+std::tm WallClockFields(int year, int month, int day, int hour, int minute, int second) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  return fields;
+}
+
 std::int64_t LocalTimeOf(const std::tm& given, DaylightRule rule) {
   // Carry fields out of range into their neighbours first, so that the readings can be
   // compared field by field with what was wanted.

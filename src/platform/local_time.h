@@ -22,6 +22,10 @@ enum class DaylightRule {
   kGapForwardRepeatAsGiven,   // the pass of the fields' own daylight flag (tm_isdst > 0)
 };
 
+// The fields of a wall-clock time (month 1..12), as LocalTimeOf takes them.
+std::tm WallClockFields(int year, int month, int day, int hour = 0, int minute = 0,
+                        int second = 0);
+
 // The time that local fields name (year, month, day, hour, minute, second; a field out of
 // its range is carried into the next coarser one, as mktime does); -1 when the runtime
 // cannot represent it. Only kGapForwardRepeatAsGiven looks at tm_isdst.

@@ -221,16 +221,10 @@ void BreakDownCivil(TimeValue t, CivilTime* out) {
 
 TimeValue MakeLocal(int year, int month, int day, int hour, int minute, int second) {
   AddDays(&year, &month, &day, 0);
-  std::tm wanted{};
-  wanted.tm_year = year - 1900;
-  wanted.tm_mon = month - 1;
-  wanted.tm_mday = day;
-  wanted.tm_hour = hour;
-  wanted.tm_min = minute;
-  wanted.tm_sec = second;
   // In the repeated autumn hour the standard-time reading is the one we take; the skipped
   // spring hour gives the time the standard clock would show.
-  const std::int64_t t = LocalTimeOf(wanted, DaylightRule::kGapForwardRepeatStandard);
+  const std::int64_t t = LocalTimeOf(WallClockFields(year, month, day, hour, minute, second),
+                                     DaylightRule::kGapForwardRepeatStandard);
   if (t < 0) return 0;
   if (t > static_cast<std::int64_t>(UINT32_MAX)) return UINT32_MAX;
   return static_cast<TimeValue>(t);

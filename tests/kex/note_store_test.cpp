@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "kex/summary_select.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 
@@ -16,14 +17,7 @@ namespace {
 using quince::testing::TempDir;
 
 NoteRecord Note(std::uint32_t id, TimeValue start, TimeValue end, std::int16_t type = 2) {
-  NoteRecord note;
-  std::memset(&note, 0, sizeof note);
-  InitNoteRecord(&note);
-  note.noteId = id;
-  note.startTime = start;
-  note.endTime = end;
-  note.noteType = type;
-  return note;
+  return quince::testing::MakeNote({.id = id, .type = type, .start = start, .end = end});
 }
 
 std::vector<std::uint32_t> Ids(const std::vector<NoteRecord>& notes) {

@@ -7,8 +7,10 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "platform/time_zone.h"
 #include "support/local_time.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 
@@ -19,12 +21,8 @@ TimeValue At(const char* text) { return *ParseClockSetting(text); }
 
 NoteRecord Repeating(const char* start, const char* end, std::uint16_t every,
                      std::uint16_t pattern = 0) {
-  NoteRecord note;
-  std::memset(&note, 0, sizeof note);
-  InitNoteRecord(&note);
-  note.noteId = 42;
-  note.startTime = At(start);
-  note.endTime = end != nullptr ? At(end) : 0;
+  NoteRecord note = quince::testing::MakeNote(
+      {.id = 42, .start = At(start), .end = end != nullptr ? At(end) : 0});
   note.repeatEvery = every;
   note.repeatPattern = pattern;
   return note;
@@ -72,9 +70,7 @@ TEST_F(Repetition, AnOccurrenceInTheRepeatedHourIsItsFirstPass) {
     const TimeValue first = At("2026-11-01T00:00:00");
     const TimeValue last = At("2026-11-01T00:59:59") + 3600;  // to the end of the first pass
     // The runtime's last conversion was of a winter time.
-    std::tm winter{};
-    winter.tm_year = 126;
-    winter.tm_mday = 15;
+    std::tm winter = WallClockFields(2026, 1, 15, 12);
     winter.tm_isdst = -1;
     std::mktime(&winter);
     std::vector<NoteRecord> out;

@@ -12,8 +12,9 @@
 #include "service/connection.h"
 #include "service/context_fetch.h"
 #include "service/summary_list.h"
-#include "service_harness.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
+#include "support/service_harness.h"
 #include "timetext/client_context.h"
 
 namespace quince {
@@ -24,12 +25,7 @@ using testing::ServiceProcess;
 using testing::ServiceWorld;
 
 NoteRecord Template(TimeValue start, TimeUnit unit) {
-  NoteRecord templ;
-  std::memset(&templ, 0, sizeof templ);
-  InitNoteRecord(&templ);
-  templ.startTime = start;
-  templ.timeUnit = unit;
-  return templ;
+  return testing::MakeNote({.start = start, .unit = unit});
 }
 
 // Sends the model and waits for its list; the number of rows published.

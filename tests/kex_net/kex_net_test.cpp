@@ -9,7 +9,7 @@
 #include "platform/os2_codes.h"
 #include "server_environment.h"
 #include "service_cases.h"
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
 

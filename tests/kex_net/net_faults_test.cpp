@@ -10,7 +10,7 @@
 
 #include "kex/note_store.h"
 #include "server_environment.h"
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
 

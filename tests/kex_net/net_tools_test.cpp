@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server_environment.h"
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 namespace quince {
 namespace {

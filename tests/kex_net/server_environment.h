@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "support/pg_cluster.h"
 
 namespace quince::testing {

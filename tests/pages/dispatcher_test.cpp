@@ -14,6 +14,7 @@
 #include "support/local_time.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
+#include "support/view_builder.h"
 
 namespace quince {
 namespace {
@@ -22,16 +23,8 @@ using testing::Local;
 using testing::Value;
 using testing::PageTest;
 using testing::ReadFileBytes;
+using testing::View;
 using testing::WriteFileBytes;
-
-ViewRequest View(std::uint8_t type, const char* start = "today", const char* end = "") {
-  ViewRequest request;
-  request.kind = kRequestView;
-  request.viewType = type;
-  SetFieldText(request.startText, start);
-  SetFieldText(request.endText, end);
-  return request;
-}
 
 TEST(RequestParamsTest, PairsByViewType) {
   struct Case {

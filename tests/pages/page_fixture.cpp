@@ -11,11 +11,12 @@
 #include "pages/html_writer.h"
 #include "pages/view_request.h"
 #include "platform/os2_codes.h"
-#include "service/background.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"
+#include "service/background.h"
 #include "service/connection.h"
 #include "service/typed_item.h"
+#include "support/note_builder.h"
 #include "timetext/client_context.h"
 
 namespace quince::testing {
@@ -91,17 +92,13 @@ std::vector<NoteRecord> PageTest::Models() {
 
 NoteRecord PageTest::Note(std::uint32_t id, std::int16_t type, TimeValue start, TimeValue end,
                           const char* what) {
-  NoteRecord note;
-  std::memset(&note, 0, sizeof note);
-  InitNoteRecord(&note);
-  note.noteId = id;
-  note.noteType = type;
-  note.timeUnit = kUnitMinute;
-  note.startTime = start;
-  note.endTime = end;
-  note.duration = end > start ? end - start : 0;
-  SetFieldText(note.what, what);
-  return note;
+  return MakeNote({.id = id,
+                   .type = type,
+                   .start = start,
+                   .end = end,
+                   .duration = end > start ? end - start : 0,
+                   .unit = kUnitMinute,
+                   .what = what});
 }
 
 std::string PageTest::Generate(const ViewRequest& request) {

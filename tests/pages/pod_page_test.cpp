@@ -15,6 +15,7 @@
 #include "pages/view_request.h"
 #include "platform/profile.h"
 #include "support/local_time.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
 
@@ -49,9 +50,7 @@ class PodTest : public PageTest {
                                "2\x07Team <view>\x07second");
     const std::int32_t info[5] = {version, 0, 2, 1, 0};
     WriteProfileInts(kPodViewApplication, "ViewInfo", 5, info);
-    NoteRecord model;
-    std::memset(&model, 0, sizeof model);
-    InitNoteRecord(&model);
+    NoteRecord model = testing::NewNote();
     model.timeUnit = kUnitWeek;
     model.startTime = Local(2020, 3, 1);
     model.endTime = Local(2020, 3, 8) - 1;

@@ -16,11 +16,13 @@
 #include "pages/schedule_table.h"
 #include "pages/view_request.h"
 #include "support/test_support.h"
+#include "support/view_builder.h"
 
 namespace quince {
 namespace {
 
 using testing::PageTest;
+using testing::View;
 
 std::vector<std::string> g_entries;
 std::size_t FakeCount() { return g_entries.size(); }
@@ -38,14 +40,6 @@ class TableTest : public PageTest {
   void TearDown() override {
     g_entries.clear();
     PageTest::TearDown();
-  }
-  ViewRequest View(std::uint8_t type, const char* start, const char* end = "") {
-    ViewRequest request;
-    request.kind = kRequestView;
-    request.viewType = type;
-    SetFieldText(request.startText, start);
-    SetFieldText(request.endText, end);
-    return request;
   }
 };
 

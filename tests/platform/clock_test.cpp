@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "platform/time_zone.h"
 #include "support/test_support.h"
 
@@ -37,11 +38,9 @@ TEST(Clock, SettingsAcrossTheChanges) {
       {"2026-03-08T02:30:00", 1772965800u},  // 03:30 PDT, 10:30 UTC
   };
   for (const Case& c : cases) {
-    for (int month : {6, 11}) {
-      std::tm before{};  // the runtime's last conversion: of a summer or of a winter time
-      before.tm_year = 126;
-      before.tm_mon = month;
-      before.tm_mday = 15;
+    for (int month : {7, 12}) {
+      // The runtime's last conversion: of a summer or of a winter time.
+      std::tm before = WallClockFields(2026, month, 15, 12);
       before.tm_isdst = -1;
       std::mktime(&before);
       EXPECT_EQ(ParseClockSetting(c.setting), c.time) << c.setting << " after month " << month;

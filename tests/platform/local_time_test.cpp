@@ -18,12 +18,7 @@ constexpr auto kStandard = DaylightRule::kGapForwardRepeatStandard;
 constexpr auto kAsGiven = DaylightRule::kGapForwardRepeatAsGiven;
 
 std::tm Fields(int year, int month, int day, int hour, int minute, int daylightFlag = 0) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
+  std::tm fields = WallClockFields(year, month, day, hour, minute);
   fields.tm_isdst = daylightFlag;
   return fields;
 }

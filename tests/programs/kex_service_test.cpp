@@ -15,9 +15,13 @@
 #include "common/id_list.h"
 #include "kex/sqlite_note_store.h"
 #include "platform/os2_codes.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
+#include "protocol/roles.h"
+#include "protocol/typed_item_record.h"
 #include "service_cases.h"
-#include "service_harness.h"
 #include "support/packed_value.h"
+#include "support/service_harness.h"
 #include "timetext/client_context.h"
 
 namespace quince {

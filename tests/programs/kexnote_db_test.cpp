@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "timetext/note_file.h"
 
 namespace quince {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "support/test_support.h"
 
 namespace quince {

@@ -15,7 +15,7 @@
 
 #include "common/id_list.h"
 #include "platform/os2_codes.h"
-#include "service_harness.h"
+#include "support/service_harness.h"
 #include "support/packed_value.h"
 #include "timetext/client_context.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 namespace quince {
 

@@ -7,14 +7,15 @@
 
 #include "common/selection.h"
 #include "platform/os2_codes.h"
-#include "scripted_service.h"
-#include "service/background.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"
+#include "scripted_service.h"
+#include "service/background.h"
 #include "service/connection.h"
 #include "service/summary_list.h"
 #include "service_fixture.h"
 #include "support/local_time.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "timetext/calendar.h"
 
@@ -30,16 +31,12 @@ using testing::Value;
 constexpr std::size_t kPerChunk = (kMaxServiceBuffer - kBufferHeaderSize) / kRecordSize;
 
 NoteRecord Appointment(std::uint32_t id, TimeValue start, TimeValue end, const char* what) {
-  NoteRecord note;
-  std::memset(&note, 0, sizeof note);
-  InitNoteRecord(&note);
-  note.noteId = id;
-  note.noteType = kNoteAppointment;
-  note.timeUnit = kUnitMinute;
-  note.startTime = start;
-  note.endTime = end;
-  SetFieldText(note.what, what);
-  return note;
+  return testing::MakeNote({.id = id,
+                            .type = kNoteAppointment,
+                            .start = start,
+                            .end = end,
+                            .unit = kUnitMinute,
+                            .what = what});
 }
 
 class SummaryTest : public ServiceClientTest {
@@ -85,13 +82,7 @@ class SummaryTest : public ServiceClientTest {
   }
 
   NoteRecord DayModel(TimeValue day) {
-    NoteRecord model;
-    std::memset(&model, 0, sizeof model);
-    InitNoteRecord(&model);
-    model.noteType = kNoteAny;
-    model.timeUnit = kUnitDay;
-    model.startTime = day;
-    return model;
+    return testing::MakeNote({.type = kNoteAny, .start = day, .unit = kUnitDay});
   }
 
   std::unique_ptr<ScriptedService> service_;

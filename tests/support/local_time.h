@@ -12,26 +12,15 @@ namespace quince::testing {
 // repeated hour in standard time).
 inline TimeValue Local(int year, int month, int day, int hour = 0, int minute = 0,
                        int second = 0) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  return static_cast<TimeValue>(LocalTimeOf(fields, DaylightRule::kGapForwardRepeatStandard));
+  return static_cast<TimeValue>(
+      LocalTimeOf(WallClockFields(year, month, day, hour, minute, second),
+                  DaylightRule::kGapForwardRepeatStandard));
 }
 
 // A UTC time, for the hours that a local wall clock names twice.
 inline TimeValue Utc(int year, int month, int day, int hour = 0, int minute = 0,
                      int second = 0) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
+  std::tm fields = WallClockFields(year, month, day, hour, minute, second);
   return static_cast<TimeValue>(timegm(&fields));
 }
 

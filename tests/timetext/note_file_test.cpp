@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/os2_codes.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_file.h"
@@ -119,9 +120,7 @@ TEST(NoteFile, TextsAreReadAsUtf8) {
   int row = 0;
   for (const Case& c : cases) {
     ++row;
-    NoteRecord note;
-    std::memset(&note, 0, sizeof note);
-    InitNoteRecord(&note);
+    NoteRecord note = testing::NewNote();
     fill(note.who, sizeof note.who, c.who);
     fill(note.comment, sizeof note.comment, c.comment);
     fill(note.commentMore, sizeof note.commentMore, c.commentMore);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/selection.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_record.h"
@@ -12,6 +13,7 @@
 namespace quince {
 namespace {
 
+using testing::NewNote;
 using testing::Value;
 
 using testing::ScopedEnv;
@@ -147,13 +149,6 @@ TEST(NoteRecord, InitialValuesByteForByte) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&n);
   for (int i = 0; i < 480; ++i)
     EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
-}
-
-NoteRecord NewNote() {
-  NoteRecord n;
-  std::memset(&n, 0, sizeof n);
-  InitNoteRecord(&n);
-  return n;
 }
 
 TEST(NoteRecord, Predicates) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/selection.h"
+#include "support/note_builder.h"
 #include "timetext/note_text.h"
 #include "timetext/person_tag.h"
 #include "timetext/summary_flags.h"
@@ -13,13 +14,11 @@
 namespace quince {
 namespace {
 
+using testing::MakeNote;
+using testing::NewNote;
+
 NoteRecord Note(std::int16_t type, TimeValue start = 1797444000) {
-  NoteRecord n;
-  std::memset(&n, 0, sizeof n);
-  InitNoteRecord(&n);
-  n.noteType = type;
-  n.startTime = start;
-  return n;
+  return MakeNote({.type = type, .start = start});
 }
 
 TEST(NoteText, TypeLabelsAndTags) {
@@ -117,9 +116,7 @@ TEST(NoteText, AppendBounded) {
 
 // Cuts of the detail text and of the whole line fall between UTF-8 characters.
 TEST(NoteText, CutsKeepCharactersWhole) {
-  NoteRecord n;
-  std::memset(&n, 0, sizeof n);
-  InitNoteRecord(&n);
+  NoteRecord n = NewNote();
   SetFieldText(n.who, "\xC3\xA9\xC3\xA9\xC3\xA9");
   EXPECT_EQ(NoteDetailText(n, 3, 0, 0), "\xC3\xA9");
   for (int width = 1; width < 30; ++width) {

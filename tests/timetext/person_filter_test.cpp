@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/selection.h"
+#include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/client_context.h"
@@ -30,8 +31,7 @@ class PersonFilter : public ::testing::Test {
     ResetContext();
     SetCurrentPerson(kMe, "Me", 0);
     CurrentContext().userId = kMe;
-    std::memset(&templ_, 0, sizeof templ_);
-    InitNoteRecord(&templ_);
+    templ_ = testing::NewNote();
     std::memset(templ_.comment, 'c', sizeof templ_.comment);
     std::memset(templ_.commentMore, 'm', sizeof templ_.commentMore);
     templ_.memoId = 0x12345678;

@@ -6,6 +6,7 @@
 
 #include "common/selection.h"
 #include "support/local_time.h"
+#include "support/note_builder.h"
 #include "support/test_support.h"
 #include "timetext/summary_layout.h"
 #include "timetext/summary_line.h"
@@ -20,15 +21,7 @@ constexpr std::uint32_t kUser = 9;
 constexpr int kWidth = 401;
 
 NoteRecord Note(std::int16_t type, TimeValue start, TimeValue end, TimeUnit unit) {
-  NoteRecord n;
-  std::memset(&n, 0, sizeof n);
-  InitNoteRecord(&n);
-  n.noteId = 1000;
-  n.noteType = type;
-  n.startTime = start;
-  n.endTime = end;
-  n.timeUnit = unit;
-  return n;
+  return testing::MakeNote({.id = 1000, .type = type, .start = start, .end = end, .unit = unit});
 }
 
 TEST(SummaryMarkers, StatusRepetitionMemo) {

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
+#include "support/note_builder.h"
 #include "support/test_support.h"
 #include "viewer/dropped_inputs.h"
 #include "viewer/output_files.h"
@@ -89,9 +90,7 @@ TEST_F(ViewerFilesTest, SaveReplacesAndAFailedSaveKeepsThePreviousPage) {
 }
 
 TEST_F(ViewerFilesTest, NoteFileVersions) {
-  NoteRecord note;
-  std::memset(&note, 0, sizeof note);
-  InitNoteRecord(&note);
+  NoteRecord note = testing::NewNote();
   SetFieldText(note.what, "kept");
   struct Case {
     std::uint16_t version;

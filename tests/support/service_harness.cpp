@@ -1,5 +1,5 @@
 // The vovevare process and the raw client of the service tests.
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "protocol/request_ids.h"
 #include "protocol/roles.h"
 #include "protocol/typed_item_record.h"
+#include "support/note_builder.h"
 
 extern char** environ;
 
@@ -266,14 +267,7 @@ int RawClient::TypedItem(std::uint8_t id, std::uint16_t type, std::uint32_t item
 }
 
 NoteRecord DatedTemplate(TimeValue first, TimeValue last) {
-  NoteRecord templ;
-  std::memset(&templ, 0, sizeof templ);
-  InitNoteRecord(&templ);
-  templ.noteType = 0;
-  templ.startTime = first;
-  templ.endTime = last;
-  templ.duration = last - first;
-  return templ;
+  return MakeNote({.type = 0, .start = first, .end = last, .duration = last - first});
 }
 
 TimeValue LocalTime(const char* text) { return *ParseClockSetting(text); }
