@@ -144,6 +144,24 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
 
 // ---- Top-level windows ---------------------------------------------------------------
 
+}  // namespace
+
+// The title bar is GTK's own, drawn in the window: it looks the same with any window
+// manager or none, and a picture of the window shows its title.
+void SetTitle(GtkWidget* topLevel, const std::string& title) {
+  GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(topLevel));
+  if (bar == nullptr || !GTK_IS_HEADER_BAR(bar)) {
+    bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    gtk_window_set_titlebar(GTK_WINDOW(topLevel), bar);
+    gtk_widget_show(bar);
+  }
+  gtk_header_bar_set_title(GTK_HEADER_BAR(bar), title.c_str());
+  gtk_window_set_title(GTK_WINDOW(topLevel), title.c_str());
+}
+
+namespace {
+
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   if (Window* top = Find(HandleOf(data))) UserClose(*top);
   return TRUE;
@@ -168,10 +186,11 @@ gboolean OnTopLevelDrawn(GtkWidget*, cairo_t*, gpointer data) {
 void MakeTopLevel(Window& window, GtkPart& part) {
   GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   part.widget = top;
+  g_object_ref_sink(top);
   part.container = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(top), part.container);
   gtk_widget_show(part.container);
-  gtk_window_set_title(GTK_WINDOW(top), window.text.c_str());
+  SetTitle(top, window.text);
   if (window.dialog) {
     gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_DIALOG);
     if (GtkWindow* owner = GtkTopLevelOf(Find(window.owner))) gtk_window_set_transient_for(GTK_WINDOW(top), owner);
@@ -224,6 +243,7 @@ void PlaceInParent(Window& window, GtkWidget* widget) {
 void MakeLayoutWindow(Window& window, GtkPart& part) {
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
   part.widget = layout;
+  g_object_ref_sink(layout);
   part.container = layout;
   const gpointer data = HandleData(window.handle);
   g_signal_connect(layout, "draw", G_CALLBACK(OnLayoutDraw), data);
@@ -267,11 +287,13 @@ void Destroyed(Window& window) {
   auto* part = PartOf(window);
   window.native = nullptr;
   if (part == nullptr) return;
-  if (part->widget != nullptr) {
-    part->updating = true;
-    gtk_widget_destroy(part->widget);
-  } else if (part->menuBar != nullptr) {
-    gtk_widget_destroy(part->menuBar);
+  // The part holds a reference on its widget, so that a widget that went with its
+  // parent's widget is still there to be destroyed here.
+  part->updating = true;
+  for (GtkWidget* widget : {part->widget, part->menuBar}) {
+    if (widget == nullptr) continue;
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
   }
   delete part;
 }
@@ -327,7 +349,7 @@ void TextChanged(Window& window) {
   GtkPart* part = PartOf(window);
   if (part == nullptr || part->widget == nullptr) return;
   if (window.kind == WindowKind::kFrame) {
-    gtk_window_set_title(GTK_WINDOW(part->widget), window.text.c_str());
+    SetTitle(part->widget, window.text);
     return;
   }
   SyncControl(window);
@@ -434,6 +456,7 @@ Backend MakeBackend() {
   backend.fileDialog = ShowFileDialog;
   backend.beep = Beep;
   backend.capture = CaptureTopLevel;
+  backend.captureScreen = CaptureWholeScreen;
   backend.drawn = Drawn;
   backend.simulateClick = SimulateClick;
   backend.simulateType = SimulateType;

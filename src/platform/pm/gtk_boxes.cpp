@@ -47,9 +47,10 @@ bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds) {
   if (g_object_get_data(G_OBJECT(topLevel), kWatchedKey) == nullptr) {
     g_object_set_data(G_OBJECT(topLevel), kWatchedKey, GINT_TO_POINTER(1));
     g_signal_connect_after(topLevel, "draw", G_CALLBACK(OnDrawnOnce), nullptr);
-    // A window drawn before anyone watched has to be drawn again to be seen.
-    gtk_widget_queue_draw(topLevel);
   }
+  // Drawn as it is now: a frame drawn before this call may not show the latest changes.
+  g_object_set_data(G_OBJECT(topLevel), kDrawnKey, nullptr);
+  gtk_widget_queue_draw(topLevel);
   const bool drawn = RunGtkUntil(
       [topLevel] { return g_object_get_data(G_OBJECT(topLevel), kDrawnKey) != nullptr; },
       timeLimitMilliseconds);
@@ -127,7 +128,7 @@ os2::ULONG ShowMessageBox(MessageBoxRecord& box) {
   GtkWindow* parent = GtkTopLevelOf(Find(box.owner));
   GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL),
                                              TypeOf(box.icon), GTK_BUTTONS_NONE, "%s", box.text.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), box.caption.c_str());
+  SetTitle(dialog, box.caption);
   for (os2::ULONG button : box.buttons) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), ButtonLabel(button), static_cast<gint>(button));
   }
@@ -220,12 +221,9 @@ bool ShowFileDialog(Window* owner, os2::FILEDLG& dialog) {
 
 // ---- Pictures ------------------------------------------------------------------------
 
-bool CaptureTopLevel(Window& topLevel, const std::string& pngPath) {
-  GtkPart* part = PartOf(topLevel);
-  if (part == nullptr || part->widget == nullptr) return false;
-  if (!WaitUntilDrawn(part->widget, 5000)) return false;
-  GdkWindow* window = gtk_widget_get_window(part->widget);
-  if (window == nullptr) return false;
+namespace {
+
+bool SaveWindowPixels(GdkWindow* window, const std::string& pngPath) {
   GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
                                                  gdk_window_get_height(window));
   if (pixels == nullptr) return false;
@@ -234,6 +232,22 @@ bool CaptureTopLevel(Window& topLevel, const std::string& pngPath) {
   if (error != nullptr) g_error_free(error);
   g_object_unref(pixels);
   return saved != FALSE;
+}
+
+}  // namespace
+
+bool CaptureTopLevel(Window& topLevel, const std::string& pngPath) {
+  GtkPart* part = PartOf(topLevel);
+  if (part == nullptr || part->widget == nullptr) return false;
+  if (!WaitUntilDrawn(part->widget, 5000)) return false;
+  GdkWindow* window = gtk_widget_get_window(part->widget);
+  return window != nullptr && SaveWindowPixels(window, pngPath);
+}
+
+bool CaptureWholeScreen(const std::string& pngPath) {
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  gdk_display_sync(gdk_display_get_default());
+  return SaveWindowPixels(gdk_get_default_root_window(), pngPath);
 }
 
 }  // namespace quince::pm

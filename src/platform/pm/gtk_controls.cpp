@@ -144,6 +144,7 @@ GtkWidget* MakeControlWidget(Window& control) {
       return nullptr;
   }
   part->widget = widget;
+  g_object_ref_sink(widget);
   if (gtk_widget_get_can_focus(widget)) g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), data);
   // Shown and hidden by the record alone, never by a show-all of the dialog.
   gtk_widget_set_no_show_all(widget, TRUE);

@@ -108,6 +108,7 @@ void MakeMenuBar(Window& menu) {
   GtkPart* part = PartOf(menu);
   if (framePart == nullptr || part == nullptr) return;
   part->menuBar = gtk_menu_bar_new();
+  g_object_ref_sink(part->menuBar);
   for (const MenuItem& item : menu.menuItems) {
     gtk_menu_shell_append(GTK_MENU_SHELL(part->menuBar), MakeItem(*part, item, frame->handle));
   }

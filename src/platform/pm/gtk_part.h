@@ -33,6 +33,9 @@ inline os2::HWND HandleOf(gpointer data) { return reinterpret_cast<os2::HWND>(da
 // plain character; what follows a tab is the accelerator text, which is left out.
 std::string MnemonicLabel(const std::string& text);
 
+// The title of a frame, dialog or message box, in a title bar of GTK's own.
+void SetTitle(GtkWidget* topLevel, const std::string& title);
+
 // Controls (gtk_controls.cpp).
 GtkWidget* MakeControlWidget(Window& control);
 void SyncControl(Window& control);
@@ -48,6 +51,7 @@ void ChooseMenuItemOnScreen(Window& frame, os2::USHORT id);
 os2::ULONG ShowMessageBox(MessageBoxRecord& box);
 bool ShowFileDialog(Window* owner, os2::FILEDLG& dialog);
 bool CaptureTopLevel(Window& topLevel, const std::string& pngPath);
+bool CaptureWholeScreen(const std::string& pngPath);
 // Runs GTK until the top level has been drawn once (or the time limit passes).
 bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds);
 GtkWindow* GtkTopLevelOf(Window* window);

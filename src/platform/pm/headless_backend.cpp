@@ -64,6 +64,7 @@ bool Capture(Window& topLevel, const std::string& pngPath) {
 }
 
 bool Drawn(Window&) { return true; }
+bool CaptureScreen(const std::string&) { return false; }
 
 void Click(Window& control) { UserClicked(control); }
 
@@ -103,6 +104,7 @@ Backend MakeBackend() {
   backend.fileDialog = AnswerFileDialog;
   backend.beep = Beep;
   backend.capture = Capture;
+  backend.captureScreen = CaptureScreen;
   backend.drawn = Drawn;
   backend.simulateClick = Click;
   backend.simulateType = Type;

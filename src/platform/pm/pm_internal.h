@@ -177,6 +177,7 @@ struct Backend {
   bool (*fileDialog)(Window* owner, os2::FILEDLG& dialog) = nullptr;
   void (*beep)(os2::ULONG frequency, os2::ULONG duration) = nullptr;
   bool (*capture)(Window& topLevel, const std::string& pngPath) = nullptr;
+  bool (*captureScreen)(const std::string& pngPath) = nullptr;
   bool (*drawn)(Window& topLevel) = nullptr;
   // User actions done by a program; the headless backend does them on the records.
   void (*simulateClick)(Window& control) = nullptr;

@@ -43,4 +43,20 @@ std::optional<std::uint32_t> PictureColorAt(os2::HWND window, os2::LONG x, os2::
 // the painted surface of the window itself.
 bool CaptureWindow(os2::HWND window, const std::string& pngPath);
 
+// Writes a picture of the whole screen (the GTK desktop only; false on the headless
+// backend).
+bool CaptureScreen(const std::string& pngPath);
+
+// What a PNG file shows, for checking pictures without looking at them: its size, how
+// many different colours it has, and how many of its pixels in a band of rows (from the
+// top) are dark, as text is.
+struct PictureSummary {
+  int width = 0;
+  int height = 0;
+  int colors = 0;
+};
+std::optional<PictureSummary> SummarizePicture(const std::string& pngPath);
+// Pixels darker than mid-grey in rows [firstRow, lastRow) of the picture.
+int DarkPixelsInRows(const std::string& pngPath, int firstRow, int lastRow);
+
 }  // namespace quince
