@@ -15,6 +15,9 @@ constexpr os2::LONG kShellWidth = 800;
 constexpr os2::LONG kShellHeight = 600;
 // The menu bar's height on the headless backend, which lays nothing out.
 constexpr os2::LONG kMenuBarHeight = 20;
+// The help manager's messages.
+constexpr os2::ULONG kHelpManagerFirst = 0x0220;
+constexpr os2::ULONG kHelpManagerLast = 0x023F;
 
 std::vector<MenuItem> MenuItemsOf(const std::vector<os2::MenuItemTemplate>& templates) {
   std::vector<MenuItem> items;
@@ -82,6 +85,10 @@ os2::MRESULT FrameProcedure(os2::HWND handle, os2::ULONG message, os2::MPARAM mp
     case os2::WM_CHAR:
       return 0;
     default:
+      // The help manager's notices to a frame are the client's to answer.
+      if (message >= kHelpManagerFirst && message <= kHelpManagerLast) {
+        if (Window* client = Find(frame->client)) return Send(*client, message, mp1, mp2);
+      }
       return os2::WinDefWindowProc(handle, message, mp1, mp2);
   }
 }

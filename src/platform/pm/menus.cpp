@@ -12,8 +12,8 @@ namespace quince::pm {
 
 namespace {
 
-std::function<bool(os2::HWND)>& HelpKeyHook() {
-  static std::function<bool(os2::HWND)> hook;
+std::function<bool(os2::HWND, os2::USHORT, bool)>& HelpHook() {
+  static std::function<bool(os2::HWND, os2::USHORT, bool)> hook;
   return hook;
 }
 
@@ -101,10 +101,13 @@ bool TranslateKey(Window* target, os2::USHORT flags, os2::USHORT key) {
   }
   if ((flags & os2::KC_VIRTUALKEY) != 0 && key == os2::VK_F1 &&
       (flags & (os2::KC_CTRL | os2::KC_ALT | os2::KC_SHIFT)) == 0) {
-    const os2::HWND focus = State().focus;
-    if (HelpKeyHook() && HelpKeyHook()(Find(focus) != nullptr ? focus : topHandle)) return true;
-    Window* focusWindow = Find(focus);
-    const os2::USHORT id = focusWindow != nullptr ? focusWindow->id : top->id;
+    Window* focusWindow = Find(State().focus);
+    if (focusWindow == nullptr || TopLevelOf(focusWindow) != top) focusWindow = top;
+    const os2::HWND focus = focusWindow->handle;
+    const os2::USHORT id = focusWindow->id;
+    if (HelpHook() && HelpHook()(focus, id, true)) return true;
+    top = Find(topHandle);
+    if (top == nullptr) return true;
     Post(*top, os2::WM_HELP, os2::MPFROMSHORT(id), os2::MPFROM2SHORT(os2::CMDSRC_ACCELERATOR, 0));
     return true;
   }
@@ -148,9 +151,15 @@ bool UserMenuCommand(Window& frame, os2::USHORT id) {
 
 namespace quince {
 
-void SetHelpKeyHook(std::function<bool(os2::HWND focus)> hook) {
-  pm::HelpKeyHook() = std::move(hook);
+void SetHelpRequestHook(std::function<bool(os2::HWND window, os2::USHORT id, bool fromKey)> hook) {
+  pm::HelpHook() = std::move(hook);
 }
+
+namespace pm {
+
+bool AskHelpHook(os2::HWND window, os2::USHORT id) { return HelpHook() && HelpHook()(window, id, false); }
+
+}  // namespace pm
 
 }  // namespace quince
 

@@ -274,6 +274,9 @@ void UserClose(Window& topLevel);
 void UserResized(Window& window, os2::LONG cx, os2::LONG cy);
 void UserMoved(Window& window, os2::LONG x, os2::LONG y);
 
+// The help stand-in's answer to WM_HELP reaching the default procedure.
+bool AskHelpHook(os2::HWND window, os2::USHORT id);
+
 // Menus (menus.cpp).
 MenuItem* FindMenuItem(std::vector<MenuItem>& items, os2::USHORT id);
 // The bar item whose pull-down holds `id` (null when none does).

@@ -172,8 +172,10 @@ bool WinSetPointer(HWND desktop, HPOINTER pointer);
 
 namespace quince {
 
-// The help stand-in's hold on F1: called with the focus window when F1 is pressed; true
-// when it showed help, and then no WM_HELP is posted.
-void SetHelpKeyHook(std::function<bool(os2::HWND focus)> hook);
+// The help stand-in's hold on help requests: called with the focus window and its id when
+// F1 is pressed (fromKey), and with a window and the id of WM_HELP when that message
+// reaches the default window procedure. True when it took the request; then no WM_HELP
+// is posted (F1) or passed to the owner (WM_HELP).
+void SetHelpRequestHook(std::function<bool(os2::HWND window, os2::USHORT id, bool fromKey)> hook);
 
 }  // namespace quince

@@ -35,7 +35,8 @@ Window* CreateWindowRecord(os2::HWND parent, const std::string& className, const
   MessageQueue* queue = QueueOfThread();
   if (queue == nullptr) return nullptr;
   Window* parentRecord = nullptr;
-  if (parent != os2::HWND_DESKTOP && parent != os2::NULLHANDLE) {
+  // Object windows (never shown) stand beside the top-level ones.
+  if (parent != os2::HWND_DESKTOP && parent != os2::HWND_OBJECT && parent != os2::NULLHANDLE) {
     parentRecord = Find(parent);
     if (parentRecord == nullptr) return nullptr;
   }
@@ -507,8 +508,11 @@ MRESULT WinDefWindowProc(HWND handle, ULONG message, MPARAM mp1, MPARAM mp2) {
       WinEndPaint(space);
       return 0;
     }
-    case WM_CHAR:
     case WM_HELP:
+      // A window bound to a help instance has the help stand-in answer.
+      if (AskHelpHook(handle, SHORT1FROMMP(mp1))) return 0;
+      [[fallthrough]];
+    case WM_CHAR:
       // Keys and help requests that a window does not use go to its owner.
       if (Window* owner = Find(window->owner)) return Send(*owner, message, mp1, mp2);
       return 0;
