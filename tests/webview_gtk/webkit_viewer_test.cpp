@@ -83,6 +83,12 @@ TEST_F(WebKitViewerTest, LinkClickIsReportedAndFollowedByTheProgram) {
   EXPECT_EQ(Events().targets[0], "file:///C:\\QUINCE\\HTML\\Week.htm");
 }
 
+TEST_F(WebKitViewerTest, PageWrittenAgainIsReadAgain) {
+  ASSERT_TRUE(LoadAndWait("file:///C:\\QUINCE\\HTML\\Week.htm", "Week of the test"));
+  testing::WriteFileBytes(html_ / "Week.htm", "<HTML><TITLE>Week after the save</TITLE><BODY>week</BODY></HTML>");
+  ASSERT_TRUE(LoadAndWait("file:///C:\\QUINCE\\HTML\\Week.htm", "Week after the save"));
+}
+
 TEST_F(WebKitViewerTest, MissingPageIsALoadError) {
   EXPECT_EQ(WXViewLoad(viewer_, "file:///C:\\QUINCE\\HTML\\Gone.htm", 1, 0), 0);
   EXPECT_TRUE(PumpMessagesUntil([] { return Events().count(WXVN_LOADERROR) == 1; }, kLimit));

@@ -743,6 +743,11 @@ int DarkPixelsInRows(const std::string& pngPath, int firstRow, int lastRow) {
 
 bool CaptureScreen(const std::string& pngPath) { return pm::Ops().captureScreen(pngPath); }
 
+bool WaitForWindowDrawn(os2::HWND window, int timeLimitMilliseconds) {
+  pm::Window* top = pm::TopLevelOf(pm::Find(window));
+  return top != nullptr && pm::Ops().drawn(*top, timeLimitMilliseconds);
+}
+
 bool CaptureWindow(os2::HWND window, const std::string& pngPath) {
   pm::Window* top = pm::TopLevelOf(pm::Find(window));
   if (top == nullptr) return false;

@@ -178,11 +178,6 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   return FALSE;
 }
 
-gboolean OnTopLevelDrawn(GtkWidget*, cairo_t*, gpointer data) {
-  if (GtkPart* part = PartOf(HandleOf(data))) part->drawn = true;
-  return FALSE;
-}
-
 void MakeTopLevel(Window& window, GtkPart& part) {
   GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   part.widget = top;
@@ -206,7 +201,6 @@ void MakeTopLevel(Window& window, GtkPart& part) {
   g_signal_connect(top, "delete-event", G_CALLBACK(OnDeleteEvent), data);
   g_signal_connect(top, "key-press-event", G_CALLBACK(OnKeyPress), data);
   g_signal_connect(top, "configure-event", G_CALLBACK(OnConfigure), data);
-  g_signal_connect_after(top, "draw", G_CALLBACK(OnTopLevelDrawn), data);
 }
 
 // ---- Child windows -------------------------------------------------------------------
@@ -380,9 +374,9 @@ void PointerChanged(Window& window) {
 
 void Beep(os2::ULONG, os2::ULONG) { gdk_display_beep(gdk_display_get_default()); }
 
-bool Drawn(Window& topLevel) {
+bool Drawn(Window& topLevel, int timeLimitMilliseconds) {
   GtkPart* part = PartOf(topLevel);
-  return part != nullptr && part->widget != nullptr && WaitUntilDrawn(part->widget, 5000);
+  return part != nullptr && part->widget != nullptr && WaitUntilDrawn(part->widget, timeLimitMilliseconds);
 }
 
 // ---- User actions done by a program --------------------------------------------------

@@ -16,7 +16,6 @@ struct GtkPart {
   GtkWidget* container = nullptr;  // where child windows go (a GtkLayout, or a box)
   GtkWidget* menuBar = nullptr;    // menu windows: the bar
   std::map<os2::USHORT, GtkWidget*> menuItems;  // menu windows: every item by id
-  bool drawn = false;              // top levels: drawn on the screen at least once
   bool updating = false;           // a change made here, not by the user
   bool packed = false;             // controls: placed in their dialog's layout
 };

@@ -63,7 +63,7 @@ bool Capture(Window& topLevel, const std::string& pngPath) {
   return SaveWindowPicture(client != nullptr ? client->handle : topLevel.handle, pngPath);
 }
 
-bool Drawn(Window&) { return true; }
+bool Drawn(Window&, int) { return true; }
 bool CaptureScreen(const std::string&) { return false; }
 
 void Click(Window& control) { UserClicked(control); }

@@ -178,7 +178,7 @@ struct Backend {
   void (*beep)(os2::ULONG frequency, os2::ULONG duration) = nullptr;
   bool (*capture)(Window& topLevel, const std::string& pngPath) = nullptr;
   bool (*captureScreen)(const std::string& pngPath) = nullptr;
-  bool (*drawn)(Window& topLevel) = nullptr;
+  bool (*drawn)(Window& topLevel, int timeLimitMilliseconds) = nullptr;
   // User actions done by a program; the headless backend does them on the records.
   void (*simulateClick)(Window& control) = nullptr;
   void (*simulateType)(Window& entry, const std::string& text) = nullptr;

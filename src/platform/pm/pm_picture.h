@@ -43,6 +43,10 @@ std::optional<std::uint32_t> PictureColorAt(os2::HWND window, os2::LONG x, os2::
 // the painted surface of the window itself.
 bool CaptureWindow(os2::HWND window, const std::string& pngPath);
 
+// Waits until the top-level window that holds `window` has been drawn on the screen as
+// it is now (the GTK desktop; at once on the headless backend). False on the time limit.
+bool WaitForWindowDrawn(os2::HWND window, int timeLimitMilliseconds);
+
 // Writes a picture of the whole screen (the GTK desktop only; false on the headless
 // backend).
 bool CaptureScreen(const std::string& pngPath);

@@ -110,7 +110,8 @@ WebKitWebContext* Context() {
     webkit_network_proxy_settings_free(proxy);
     WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // With its memory cache a page loads each icon once, not once per row that shows it.
+    webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     webkit_web_context_register_uri_scheme(made, kViewerScheme, OnSchemeRequest, nullptr, nullptr);
     return made;
   }();
