@@ -367,6 +367,11 @@ bool DropOnWindow(os2::HWND target, const std::vector<ExternalDragItem>& items, 
   return true;
 }
 
+bool OfferDrag(os2::HWND window, const ExternalDragItem& item) {
+  pm::Window* record = pm::Find(window);
+  return record != nullptr && pm::Ops().offerDrag(*record, item);
+}
+
 int ExternalRenderRequests() {
   std::lock_guard guard(pm::Drags().lock);
   return pm::Drags().renderRequests;

@@ -87,6 +87,12 @@ bool CloseWindow(os2::HWND window) {
   return true;
 }
 
+bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND to, os2::LONG toX, os2::LONG toY) {
+  Window* source = Find(from);
+  Window* target = Find(to);
+  return source != nullptr && target != nullptr && Ops().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
+}
+
 void SetMessageBoxResponder(MessageBoxResponder responder) {
   pm::State().messageBoxResponder = std::move(responder);
 }

@@ -458,6 +458,8 @@ Backend MakeBackend() {
   backend.simulateOpenMenu = SimulateOpenMenu;
   backend.simulateMenuItem = SimulateMenuItem;
   backend.simulateClose = SimulateClose;
+  backend.offerDrag = OfferDragOnScreen;
+  backend.dragWithMouse = DragWithMouseOnScreen;
   backend.screenWidth = ScreenWidth;
   backend.screenHeight = ScreenHeight;
   return backend;

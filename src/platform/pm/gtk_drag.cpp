@@ -9,8 +9,11 @@
 //                               stand-in writes where the target asks it to render
 // The target's answer to DM_DRAGOVER decides whether GTK shows the drop as allowed.
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "platform/drive_map.h"
+#include "platform/path_resolve.h"
 #include "platform/pm/gtk_part.h"
 
 namespace quince {
@@ -187,7 +190,59 @@ void OnDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer) {
   g_signal_stop_emission_by_name(widget, "drag-leave");
 }
 
+// ---- Offering drags ------------------------------------------------------------------
+
+constexpr char kOfferKey[] = "quince-drag-offer";
+
+struct DragOffer {
+  std::string mime;
+  std::string payload;  // the data, or the file's address for a uri list
+};
+
+void FreeOffer(gpointer data) { delete static_cast<DragOffer*>(data); }
+
+void OnDragDataGet(GtkWidget* widget, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer) {
+  const auto* offer = static_cast<const DragOffer*>(g_object_get_data(G_OBJECT(widget), kOfferKey));
+  if (offer == nullptr) return;
+  if (offer->mime == "text/uri-list") {
+    gchar* uris[] = {const_cast<gchar*>(offer->payload.c_str()), nullptr};
+    gtk_selection_data_set_uris(selection, uris);
+    return;
+  }
+  gtk_selection_data_set(selection, gdk_atom_intern(offer->mime.c_str(), FALSE), 8,
+                         reinterpret_cast<const guchar*>(offer->payload.data()), static_cast<gint>(offer->payload.size()));
+}
+
 }  // namespace
+
+bool OfferDragOnScreen(Window& window, const ExternalDragItem& item) {
+  GtkPart* part = PartOf(window);
+  if (part == nullptr || part->widget == nullptr) return false;
+  auto offer = std::make_unique<DragOffer>();
+  const std::string trueType = item.type.substr(0, item.type.find(','));
+  if (trueType == "Quince Time") {
+    offer->mime = "application/x-quince-time";
+    offer->payload = std::to_string(item.itemId);
+  } else if (!item.source.empty()) {
+    std::filesystem::path host;
+    if (ResolvePath(item.container + "\\" + item.source, &host) != 0) return false;
+    gchar* uri = g_filename_to_uri(host.c_str(), nullptr, nullptr);
+    if (uri == nullptr) return false;
+    offer->mime = "text/uri-list";
+    offer->payload = uri;
+    g_free(uri);
+  } else {
+    offer->mime = "application/x-quince-view";
+    offer->payload = item.data;
+  }
+  GtkTargetEntry target{const_cast<gchar*>(offer->mime.c_str()), 0, 0};
+  gtk_drag_source_set(part->widget, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
+  if (g_object_get_data(G_OBJECT(part->widget), kOfferKey) == nullptr) {
+    g_signal_connect(part->widget, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
+  }
+  g_object_set_data_full(G_OBJECT(part->widget), kOfferKey, offer.release(), FreeOffer);
+  return true;
+}
 
 void ConnectDropTarget(GtkWidget* widget, os2::HWND window) {
   static GtkTargetEntry targets[] = {

@@ -58,5 +58,9 @@ GtkWindow* GtkTopLevelOf(Window* window);
 // Drops from other programs (gtk_drag.cpp): makes the widget a drop target that delivers
 // to the window.
 void ConnectDropTarget(GtkWidget* widget, os2::HWND window);
+bool OfferDragOnScreen(Window& window, const ExternalDragItem& item);
+
+// The real pointer (gtk_pointer.cpp).
+bool DragWithMouseOnScreen(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX, os2::LONG toY);
 
 }  // namespace quince::pm

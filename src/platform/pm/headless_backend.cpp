@@ -77,6 +77,8 @@ void Focus(Window& control) { UserFocused(control); }
 void OpenMenu(Window& frame, os2::USHORT submenuId) { UserMenuOpening(frame, submenuId); }
 void ChooseMenuItem(Window& frame, os2::USHORT id) { UserMenuCommand(frame, id); }
 void Close(Window& topLevel) { UserClose(topLevel); }
+bool OfferDrag(Window&, const ExternalDragItem&) { return false; }
+bool DragWithMouse(Window&, os2::LONG, os2::LONG, Window&, os2::LONG, os2::LONG) { return false; }
 os2::LONG ScreenWidth() { return kScreenWidth; }
 os2::LONG ScreenHeight() { return kScreenHeight; }
 
@@ -112,6 +114,8 @@ Backend MakeBackend() {
   backend.simulateOpenMenu = OpenMenu;
   backend.simulateMenuItem = ChooseMenuItem;
   backend.simulateClose = Close;
+  backend.offerDrag = OfferDrag;
+  backend.dragWithMouse = DragWithMouse;
   backend.screenWidth = ScreenWidth;
   backend.screenHeight = ScreenHeight;
   return backend;

@@ -153,6 +153,12 @@ bool DropOnWindow(os2::HWND target, const std::vector<ExternalDragItem>& items, 
 void SetDropFileTypeHook(std::function<std::string(const std::string& os2Path)> hook);
 std::string DroppedFileType(const std::string& os2Path);
 
+// Makes the window a source of drags on the desktop (GTK only; false elsewhere): a user
+// who drags from it drags the item, a time as application/x-quince-time, a note record
+// (its data) as application/x-quince-view, a file (container and source name) as a
+// text/uri-list, as another program would offer them.
+bool OfferDrag(os2::HWND window, const ExternalDragItem& item);
+
 // How many render requests the stand-in sources have been sent since the last reset.
 int ExternalRenderRequests();
 void ResetExternalDrags();

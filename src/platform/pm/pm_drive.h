@@ -49,6 +49,11 @@ bool FocusControl(os2::HWND parent, os2::USHORT id);
 // The user closes a frame or dialog from its title bar.
 bool CloseWindow(os2::HWND window);
 
+// Drags with the mouse from a point of one window to a point of another (window
+// coordinates, y upwards), as a user would: the real pointer moves, presses and lets go.
+// The GTK desktop on X11 only; false elsewhere.
+bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND to, os2::LONG toX, os2::LONG toY);
+
 // Dispatches every message that is waiting on the calling thread's queue (timers that
 // are due and repaints included) without waiting for more; returns how many.
 int PumpMessages();

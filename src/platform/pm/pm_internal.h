@@ -186,6 +186,9 @@ struct Backend {
   void (*simulateOpenMenu)(Window& frame, os2::USHORT submenuId) = nullptr;
   void (*simulateMenuItem)(Window& frame, os2::USHORT id) = nullptr;
   void (*simulateClose)(Window& topLevel) = nullptr;
+  bool (*offerDrag)(Window& window, const ExternalDragItem& item) = nullptr;
+  bool (*dragWithMouse)(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX,
+                        os2::LONG toY) = nullptr;
   os2::LONG (*screenWidth)() = nullptr;
   os2::LONG (*screenHeight)() = nullptr;
 };
