@@ -271,7 +271,13 @@ void Created(Window& window) {
     default: {
       part->widget = MakeControlWidget(window);
       Window* parent = Find(window.parent);
-      if (parent != nullptr && !parent->dialog && part->widget != nullptr) PlaceInParent(window, part->widget);
+      if (parent == nullptr || part->widget == nullptr) return;
+      if (!parent->dialog) {
+        PlaceInParent(window, part->widget);
+      } else if (GtkPart* dialog = PartOf(*parent); dialog != nullptr && dialog->packed) {
+        // A control made after the dialog was laid out goes below the others.
+        gtk_box_pack_start(GTK_BOX(dialog->container), part->widget, FALSE, FALSE, 0);
+      }
       return;
     }
   }
