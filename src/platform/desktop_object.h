@@ -41,8 +41,8 @@ std::filesystem::path DesktopDirectory();
 // path separators and drive colons turned into "_".
 std::string ObjectFileName(const std::string& objectId);
 
-// The text of one Exec argument of a desktop entry, quoted and escaped as the
-// specification of desktop entries asks.
+// The text of one Exec argument of a desktop entry, quoted and escaped as the freedesktop
+// desktop entry format asks (quotes where needed, then the value's own escapes).
 std::string DesktopExecArgument(const std::string& argument);
 
 // Forgets the objects made by this process (tests).
