@@ -185,15 +185,18 @@ TEST_F(DialogTest, DialogThatNobodyAnswersIsCancelled) {
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, NULLHANDLE, DialogProcedure, 0, kDialog, &data), DID_CANCEL);
 }
 
-TEST_F(DialogTest, ScriptWaitsForAMessageFromAnotherThread) {
+TEST_F(DialogTest, ScriptWaitsForMessagesThatCameBeforeOrComeLater) {
   DialogData data;
-  std::thread poster;
-  QueueDialogScript(kDialog, {CallStep([&poster](HWND dialog) {
-                                poster = std::thread([dialog] { WinPostMsg(dialog, kPosted, 0, 0); });
+  QueueDialogScript(kDialog, {// Posted by another thread before the script begins to wait: it counts.
+                              CallStep([](HWND dialog) {
+                                std::thread poster([dialog] { WinPostMsg(dialog, kPosted, 0, 0); });
+                                poster.join();
                               }),
-                              WaitForStep(kPosted), ClickStep(DID_OK)});
+                              WaitForStep(kPosted),
+                              // A timer's message comes while the script waits.
+                              CallStep([](HWND dialog) { WinStartTimer(1, dialog, 7, 5); }),
+                              WaitForStep(WM_TIMER), ClickStep(DID_OK)});
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, NULLHANDLE, DialogProcedure, 0, kDialog, &data), DID_OK);
-  poster.join();
   EXPECT_TRUE(data.posted);
 }
 

@@ -109,7 +109,6 @@ void RunStep(os2::HWND dialog, const DialogStep& step) {
     case DialogStep::Kind::kWaitFor:
       if (Window* window = Find(dialog)) {
         window->waitingFor = step.message;
-        window->waitSeen = false;
         window->waitDeadline = Clock::now() + kWaitLimit;
       }
       break;
@@ -123,11 +122,14 @@ bool RunDialogScriptStep() {
   if (dialog == nullptr) return false;
   const os2::HWND handle = dialog->handle;
   if (dialog->waitingFor != 0) {
-    if (!dialog->waitSeen) {
+    // The message may have come before the script began to wait for it.
+    auto seen = dialog->unclaimed.find(dialog->waitingFor);
+    if (seen == dialog->unclaimed.end() || seen->second == 0) {
       if (Clock::now() < dialog->waitDeadline) return false;
       os2::WinDismissDlg(handle, os2::DID_ERROR);
       return true;
     }
+    --seen->second;
     dialog->waitingFor = 0;
   }
   if (!dialog->script.empty()) {
@@ -146,12 +148,12 @@ bool RunDialogScriptStep() {
 
 std::optional<Clock::time_point> NextScriptDeadline() {
   Window* dialog = WaitingDialog();
-  if (dialog == nullptr || dialog->waitingFor == 0 || dialog->waitSeen) return std::nullopt;
+  if (dialog == nullptr || dialog->waitingFor == 0) return std::nullopt;
   return dialog->waitDeadline;
 }
 
 void NoteDispatched(Window& window, os2::ULONG message) {
-  if (window.waitingFor != 0 && window.waitingFor == message) window.waitSeen = true;
+  if (window.scripted) ++window.unclaimed[message];
 }
 
 }  // namespace quince::pm

@@ -79,7 +79,7 @@ DialogStep FocusStep(os2::USHORT id);
 DialogStep KeyStep(os2::USHORT flags, os2::USHORT key);
 DialogStep CallStep(std::function<void(os2::HWND dialog)> call);
 // Waits until the dialog procedure has been given `message` (posted by another thread,
-// a timer, a drop).
+// a timer, a drop); a message that came before the wait began counts, once.
 DialogStep WaitForStep(os2::ULONG message);
 
 // The next dialog loaded from template `dialogId` runs this script (several queued

@@ -94,11 +94,12 @@ struct Window {
   os2::ULONG result = 0;
   std::vector<MenuItem> menuItems;  // the menu window's bar
 
-  // A dialog's script (empty when it has none).
+  // A dialog's script (empty when it has none), and the messages its procedure was given
+  // that no WaitForStep has taken yet.
   bool scripted = false;
   std::deque<DialogStep> script;
+  std::map<os2::ULONG, int> unclaimed;
   os2::ULONG waitingFor = 0;
-  bool waitSeen = false;
   Clock::time_point waitDeadline;
 
   // Painting.
