@@ -1,0 +1,125 @@
+// What a user does, done by a program (tests, dialog scripts): keys, menus, clicks,
+// typing, focus and closing, each through the backend so that on the GTK desktop the real
+// widgets act; and the records kept of message boxes, file dialogs and sounds.
+#include "platform/pm/pm_internal.h"
+
+namespace quince {
+
+using pm::Find;
+using pm::FindChild;
+using pm::Ops;
+using pm::Window;
+
+void PressKey(os2::HWND window, os2::USHORT flags, os2::USHORT key) {
+  if (Window* target = Find(window)) pm::UserKey(target, flags, key);
+}
+
+std::vector<MenuItemState> OpenMenu(os2::HWND frame, os2::USHORT submenuId) {
+  std::vector<MenuItemState> states;
+  Window* window = Find(frame);
+  if (window == nullptr) return states;
+  Ops().simulateOpenMenu(*window, submenuId);
+  window = Find(frame);
+  Window* menu = window != nullptr ? Find(window->menu) : nullptr;
+  if (menu == nullptr) return states;
+  pm::MenuItem* bar = pm::FindMenuItem(menu->menuItems, submenuId);
+  if (bar == nullptr) {
+    for (pm::MenuItem& item : menu->menuItems) {
+      if (item.id == submenuId) bar = &item;
+    }
+  }
+  if (bar == nullptr) return states;
+  for (const pm::MenuItem& item : bar->items) {
+    MenuItemState state;
+    state.id = item.id;
+    state.text = item.text;
+    state.separator = (item.style & os2::MIS_SEPARATOR) != 0;
+    state.enabled = (item.attributes & os2::MIA_DISABLED) == 0;
+    state.checked = (item.attributes & os2::MIA_CHECKED) != 0;
+    states.push_back(std::move(state));
+  }
+  return states;
+}
+
+bool SelectMenuItem(os2::HWND frame, os2::USHORT id) {
+  Window* window = Find(frame);
+  Window* menu = window != nullptr ? Find(window->menu) : nullptr;
+  if (menu == nullptr) return false;
+  pm::MenuItem* bar = pm::BarItemHolding(*menu, id);
+  if (bar == nullptr) return false;
+  Ops().simulateOpenMenu(*window, bar->id);
+  window = Find(frame);
+  menu = window != nullptr ? Find(window->menu) : nullptr;
+  pm::MenuItem* item = menu != nullptr ? pm::FindMenuItem(menu->menuItems, id) : nullptr;
+  if (item == nullptr || (item->attributes & os2::MIA_DISABLED) != 0) return false;
+  Ops().simulateMenuItem(*window, id);
+  return true;
+}
+
+bool ClickControl(os2::HWND parent, os2::USHORT id) {
+  Window* window = Find(parent);
+  Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
+  if (control == nullptr || (control->style & os2::WS_DISABLED) != 0) return false;
+  Ops().simulateClick(*control);
+  return true;
+}
+
+bool TypeText(os2::HWND parent, os2::USHORT id, const std::string& text) {
+  Window* window = Find(parent);
+  Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
+  if (control == nullptr || control->kind != pm::WindowKind::kEntry) return false;
+  Ops().simulateType(*control, text);
+  return true;
+}
+
+bool FocusControl(os2::HWND parent, os2::USHORT id) {
+  Window* window = Find(parent);
+  Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
+  if (control == nullptr) return false;
+  Ops().simulateFocus(*control);
+  return true;
+}
+
+bool CloseWindow(os2::HWND window) {
+  Window* top = pm::TopLevelOf(Find(window));
+  if (top == nullptr) return false;
+  Ops().simulateClose(*top);
+  return true;
+}
+
+bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND to, os2::LONG toX, os2::LONG toY) {
+  Window* source = Find(from);
+  Window* target = Find(to);
+  return source != nullptr && target != nullptr && Ops().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
+}
+
+void SetMessageBoxResponder(MessageBoxResponder responder) {
+  pm::State().messageBoxResponder = std::move(responder);
+}
+
+void QueueMessageBoxAnswer(os2::ULONG answer) { pm::State().messageBoxAnswers.push_back(answer); }
+
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return pm::State().messageBoxLog; }
+
+void QueueFileDialogAnswer(std::optional<std::string> path) {
+  pm::State().fileDialogAnswers.push_back(std::move(path));
+}
+
+const std::vector<FileDialogRecord>& FileDialogLog() { return pm::State().fileDialogLog; }
+
+const std::vector<BeepRecord>& BeepLog() { return pm::State().beepLog; }
+
+void ClearPmRecords() {
+  pm::PmState& state = pm::State();
+  std::lock_guard guard(state.lock);
+  state.scripts.clear();
+  state.dialogLog.clear();
+  state.messageBoxAnswers.clear();
+  state.messageBoxResponder = nullptr;
+  state.messageBoxLog.clear();
+  state.fileDialogAnswers.clear();
+  state.fileDialogLog.clear();
+  state.beepLog.clear();
+}
+
+}  // namespace quince
