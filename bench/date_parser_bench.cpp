@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/time_zone.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace {
 

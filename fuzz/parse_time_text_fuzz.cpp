@@ -12,7 +12,7 @@
 
 #include "platform/time_zone.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/pm/pm_dialog.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 #include "timetext/format_time.h"
 
 namespace quince {

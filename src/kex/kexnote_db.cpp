@@ -11,7 +11,7 @@
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/command_line_time.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace quince::kex {
 

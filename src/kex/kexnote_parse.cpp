@@ -8,7 +8,7 @@
 #include "kex/command_args.h"
 #include "kex/kexnote_commands.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 #include "timetext/format_time.h"
 
 namespace quince {

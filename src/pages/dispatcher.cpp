@@ -28,7 +28,7 @@
 #include "service/summary_list.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 #include "timetext/format_time.h"
 
 namespace quince {

@@ -11,7 +11,7 @@
 
 #include "platform/local_time.h"
 #include "timetext/calendar.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace quince {
 namespace {

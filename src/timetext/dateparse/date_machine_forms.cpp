@@ -3,7 +3,7 @@
 // Each is rewritten into a text the ordinary rules read as exactly that date and time.
 #include <cstring>
 
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {

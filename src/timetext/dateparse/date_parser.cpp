@@ -1,13 +1,13 @@
 // The parser's entry points: settings for the call, the steps in order, the unit the text
 // was precise to, and the result within the window of valid times.
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 #include <cstring>
 
 #include "platform/clock.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince {
 namespace {

@@ -16,7 +16,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "timetext/date_words.h"
+#include "timetext/dateparse/date_words.h"
 #include "timetext/field_message.h"
 #include "timetext/time_value.h"
 

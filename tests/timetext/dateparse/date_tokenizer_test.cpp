@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {

@@ -13,7 +13,7 @@
 #include "support/local_time.h"
 #include "support/test_support.h"
 #include "timetext/client_context.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace quince {
 namespace {

@@ -1,6 +1,6 @@
 // The word table and its prefix search. The order of the entries matters: a prefix means
 // the first entry that begins with it, so "t" is tuesday and "th" thursday.
-#include "timetext/date_words.h"
+#include "timetext/dateparse/date_words.h"
 
 namespace quince {
 

@@ -4,7 +4,7 @@
 //
 // Layout: times of day; the meridian; the date of a side as a TimeValue; completion of day,
 // month and year; the two sides.
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {

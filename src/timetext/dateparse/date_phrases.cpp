@@ -4,7 +4,7 @@
 //
 // Layout: filter and pairs; token access; date helpers; the rules of words; the rules of
 // numbers; the reading loop.
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 

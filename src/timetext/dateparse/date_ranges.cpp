@@ -7,7 +7,7 @@
 // filling.
 #include <algorithm>
 
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/local_time.h"
 #include "timetext/calendar.h"
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 

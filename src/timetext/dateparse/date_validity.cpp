@@ -6,7 +6,7 @@
 //
 // Layout: finding the tokens of a field; the checks; the step.
 #include "timetext/calendar.h"
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {

@@ -2,8 +2,8 @@
 // that the text up to it stays short ("Sorry, \"wednesda...\"").
 #include <string>
 
-#include "timetext/date_parse_work.h"
-#include "timetext/date_parser.h"
+#include "timetext/dateparse/date_parse_work.h"
+#include "timetext/dateparse/date_parser.h"
 
 namespace quince::dateparse {
 namespace {

@@ -1,7 +1,7 @@
 // The tokenizer: cuts the text into numbers and table words, builds the canonical string
 // (each token's table word, or its digits) and notes which characters some word covers,
 // so that the characters nothing understood can be quoted back to the user.
-#include "timetext/date_parse_work.h"
+#include "timetext/dateparse/date_parse_work.h"
 
 namespace quince::dateparse {
 namespace {
