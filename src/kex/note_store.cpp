@@ -34,6 +34,17 @@ int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* applica
 
 // --- typed items
 
+void AppendOverdueOnce(std::vector<NoteRecord> found, std::vector<NoteRecord>* out) {
+  std::stable_sort(found.begin(), found.end(), [](const NoteRecord& a, const NoteRecord& b) {
+    return a.startTime != b.startTime ? a.startTime < b.startTime : a.noteId < b.noteId;
+  });
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](const NoteRecord& a, const NoteRecord& b) { return a.noteId == b.noteId; }),
+      found.end());
+  out->insert(out->end(), found.begin(), found.end());
+}
+
 void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,
                     std::uint8_t* record) {
   std::memset(record, 0, kNoteRecordSize);

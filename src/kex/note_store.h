@@ -162,6 +162,10 @@ struct StoreLocation {
 int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
                   std::unique_ptr<NoteStore>* out, std::string* error);
 
+// The overdue notes of the two queries (to-do items, notes with an alarm) appended to out
+// in time order, each note once: a to-do item with an alarm comes from both.
+void AppendOverdueOnce(std::vector<NoteRecord> found, std::vector<NoteRecord>* out);
+
 // The record of a new typed item of the type with the name (format 84, plain name).
 void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,
                     std::uint8_t* record);

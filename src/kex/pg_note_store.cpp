@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "kex/pg_schema.h"
 #include "kex/repetition.h"
@@ -346,15 +347,7 @@ int PgNoteStore::OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) {
         &found);
     if (code != kStoreOk) return code;
   }
-  std::stable_sort(found.begin(), found.end(), [](const NoteRecord& a, const NoteRecord& b) {
-    return a.startTime != b.startTime ? a.startTime < b.startTime : a.noteId < b.noteId;
-  });
-  // A to-do item with an alarm comes from both queries: keep it once.
-  found.erase(
-      std::unique(found.begin(), found.end(),
-                  [](const NoteRecord& a, const NoteRecord& b) { return a.noteId == b.noteId; }),
-      found.end());
-  out->insert(out->end(), found.begin(), found.end());
+  AppendOverdueOnce(std::move(found), out);
   return kStoreOk;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "kex/repetition.h"
 #include "platform/clock.h"
@@ -528,15 +529,7 @@ int SqliteNoteStore::OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) 
     if (CollectRecords(statement, &found) != kStoreOk)
       return error_ = impl_->Message(), kStoreError;
   }
-  std::stable_sort(found.begin(), found.end(), [](const NoteRecord& a, const NoteRecord& b) {
-    return a.startTime != b.startTime ? a.startTime < b.startTime : a.noteId < b.noteId;
-  });
-  // A to-do item with an alarm comes from both queries: keep it once.
-  found.erase(
-      std::unique(found.begin(), found.end(),
-                  [](const NoteRecord& a, const NoteRecord& b) { return a.noteId == b.noteId; }),
-      found.end());
-  out->insert(out->end(), found.begin(), found.end());
+  AppendOverdueOnce(std::move(found), out);
   return kStoreOk;
 }
 

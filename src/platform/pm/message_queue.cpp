@@ -222,6 +222,22 @@ MRESULT WinDispatchMsg(HAB /*anchor*/, const QMSG* message) {
   return message != nullptr ? Dispatch(*message) : 0;
 }
 
+// Appends a message to a queue and wakes the thread that reads it.
+static void PostToQueue(MessageQueue* queue, HWND window, ULONG message, MPARAM mp1,
+                        MPARAM mp2) {
+  QMSG posted;
+  posted.hwnd = window;
+  posted.msg = message;
+  posted.mp1 = mp1;
+  posted.mp2 = mp2;
+  {
+    std::lock_guard guard(queue->lock);
+    queue->posted.push_back(posted);
+    queue->arrived.notify_all();
+  }
+  Ops().wake(*queue);
+}
+
 bool WinPostMsg(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   if (window == NULLHANDLE) {
     MessageQueue* queue = QueueOfThread();
@@ -235,33 +251,14 @@ bool WinPostMsg(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   const HWND handle = record->handle;
   lock.unlock();
   if (queue == nullptr) return false;
-  QMSG posted;
-  posted.hwnd = handle;
-  posted.msg = message;
-  posted.mp1 = mp1;
-  posted.mp2 = mp2;
-  {
-    std::lock_guard guard(queue->lock);
-    queue->posted.push_back(posted);
-    queue->arrived.notify_all();
-  }
-  Ops().wake(*queue);
+  PostToQueue(queue, handle, message, mp1, mp2);
   return true;
 }
 
 bool WinPostQueueMsg(HMQ handle, ULONG message, MPARAM mp1, MPARAM mp2) {
   MessageQueue* queue = FindQueue(handle);
   if (queue == nullptr) return false;
-  QMSG posted;
-  posted.msg = message;
-  posted.mp1 = mp1;
-  posted.mp2 = mp2;
-  {
-    std::lock_guard guard(queue->lock);
-    queue->posted.push_back(posted);
-    queue->arrived.notify_all();
-  }
-  Ops().wake(*queue);
+  PostToQueue(queue, NULLHANDLE, message, mp1, mp2);
   return true;
 }
 
