@@ -196,3 +196,15 @@ void ResetPm() {
 }
 
 }  // namespace quince
+
+#if defined(__SANITIZE_ADDRESS__)
+// A program with windows loads the desktop's libraries, which keep caches for the life of
+// the process (fonts, the script engine, the bus) and never free them. The leak checker of
+// a sanitizer build is told to pass over what those libraries hold, so that it reports ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libjavascriptcoregtk\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libdbus-1.so\n";
+}
+#endif
