@@ -169,6 +169,9 @@ TEST(InstallProgram, UnattendedFreshInstallation) {
   EXPECT_TRUE(Has(launcher, "Exec=" + (target / "qweb").string() + "\n")) << launcher;
   EXPECT_TRUE(Has(launcher, "Path=" + target.string() + "\n")) << launcher;
   EXPECT_EQ(fs::read_symlink(desktop / "HTML"), target / "HTML");
+  // And a launcher for each pod.
+  for (const char* pod : {"TODAY", "WEEK", "MONTH", "TODO", "PHONEBK"})
+    EXPECT_TRUE(fs::exists(desktop / ("QWEB_POD_" + std::string(pod) + ".desktop"))) << pod;
 
   // Where the next installation looks first.
   char stored[260] = {};
