@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
       UnattendedRun(&run, options, config);
     } else {
       run.exitCode = 0;
+      SetInitialRunValues(&run, options);
       if (RunInteractiveInstaller(&run, options, config) != 0) {
+        std::fprintf(stderr,
+                     "qweb-install: no window can be shown (no display); install unattended instead,\n"
+                     "e.g. qweb-install /R:SAMPLE.RSP\n");
         LogLine("Installation shutdown!\n", 0);
         CloseLogFile();
         return 1;

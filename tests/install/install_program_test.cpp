@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/autostart_entry.h"
+#include "install/distribution.h"
 #include "install/service_messages.h"
 #include "platform/profile.h"
 #include "support/test_support.h"
@@ -30,22 +31,8 @@ using testing::WriteFileBytes;
 constexpr char kStamp[] = "Wed Dec 16 10:00:00 2026";
 
 // One distribution for every case; the cases write nothing into it.
-class Distribution {
- public:
-  static const fs::path& Path() {
-    static Distribution made;
-    return made.dir_.path();
-  }
-
- private:
-  Distribution() {
-    fs::remove(dir_.path());
-    ScopedEnv where("DIST_DIR", dir_.path().string());
-    ScopedEnv build("BUILD_DIR", ProgramPath("qweb-install").parent_path().parent_path().string());
-    const auto run = RunProgram((SourceTree() / "scripts" / "package").string(), {});
-    EXPECT_EQ(run.status, 0) << run.err;
-  }
-  TempDir dir_;
+struct Distribution {
+  static const fs::path& Path() { return testing::PackagedDistribution(); }
 };
 
 // The file lines of the distribution's list, in order.
