@@ -198,6 +198,27 @@ TEST(InstallProgram, StartupErrorsInstallNothing) {
   }
 }
 
+TEST(InstallProgram, AnUnknownSwitchAloneLeavesTheRunInteractive) {
+  Machine m;
+  ScopedEnv noDisplay("DISPLAY", std::nullopt);
+  ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+  {
+    // Interactive without a display: nobody could answer, so it says so.
+    ScopedEnv windows("QUINCE_HEADLESS", std::nullopt);
+    const auto run = m.Install({"/X"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Has(run.err, "no window can be shown")) << run.err;
+  }
+  // On the headless window system the first page is cancelled at once: exit 0, nothing
+  // installed, and no unattended log.
+  ScopedEnv windows("QUINCE_HEADLESS", "1");
+  const auto run = m.Install({"/X"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(Distribution::Path() / "Quince.Log"));
+  EXPECT_FALSE(fs::exists(m.c / "QUINCE"));
+  EXPECT_TRUE(Has(ReadFileBytes(m.c / "BRANTLE" / "KEXLOG" / "KEXInst.LOG"), "Installation shutdown!"));
+}
+
 TEST(InstallProgram, RunDecisions) {
   const std::string base = "TargetPath=C:\\QW\r\n";
   struct Case {
