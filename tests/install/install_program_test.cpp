@@ -261,6 +261,19 @@ TEST(InstallProgram, RunDecisions) {
   }
 }
 
+TEST(InstallProgram, TargetWithoutADriveIsOnTheCurrentOne) {
+  Machine m;
+  fs::current_path(m.c);
+  const auto run = m.Install({"/T:QW", m.LogSwitch()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(m.c / "QW" / "vovevare"));
+  EXPECT_TRUE(Has(ReadFileBytes(m.c / "BRANTLE" / "KEXLOG" / "KEXInst.LOG"), "Adding drive to ToPathName."));
+  // The profile keeps the target as it was entered.
+  char stored[260] = {};
+  os2::PrfQueryProfileString(os2::HINI_USERPROFILE, "Brantle QuinceWeb", "Path", "", stored, sizeof stored);
+  EXPECT_STREQ(stored, "QW");
+}
+
 TEST(InstallProgram, IncludeNesting) {
   for (int levels : {6, 7}) {
     Machine m;

@@ -143,6 +143,18 @@ TEST_F(InteractiveInstall, ARunToTheCompletionPage) {
   EXPECT_STREQ(stored, "c:\\qw");
 }
 
+TEST_F(InteractiveInstall, WithoutTheStartupStepThePageIsSkipped) {
+  run_.stepMask = kDefaultStepMask;
+  // OK on the directory page ends the dialog: no start-up page.
+  QueueDialogScript(kInstallDialog, {ClickStep(871), TypeStep(882, "C:\\QW"), ClickStep(871)});
+  QueueDialogScript(kInstallDialog, CompletionPage());
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(completionTitle_, "Installation Complete");
+  EXPECT_TRUE(fs::exists(home_.Drive('C') / "QW" / "vovevare"));
+  EXPECT_FALSE(fs::exists(home_.Drive('C') / "STARTUP.CMD"));
+  EXPECT_EQ(IsServiceRunning(1), 0);
+}
+
 TEST_F(InteractiveInstall, QuestionAnsweredNoStartsOverAndYesGoesOn) {
   for (const bool yes : {false, true}) {
     ClearPmRecords();
