@@ -1,6 +1,8 @@
 // bakepods: writes the pods of the standard saved views (today, this week, this month, the
 // to-do list, the phone book) into PODS beside the program, as profile files the viewer
-// reads when one is dropped on it or named on its command line.
+// reads when one is dropped on it or named on its command line. The pods of an
+// installation (the default folder) also get a desktop launcher each, which opens the
+// viewer on the pod.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "platform/clock.h"
+#include "platform/desktop_object.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
@@ -37,16 +40,18 @@ constexpr std::uint8_t kKindPhoneBook = 9;
 struct StandardPod {
   const char* file;
   const char* title;
+  const char* launcherTitle;  // on the desktop
+  const char* objectId;
   std::uint8_t kind;
   TimeUnit unit;  // of a schedule's period
 };
 
 constexpr StandardPod kPods[] = {
-    {"Today.pod", "Today's Schedule", kKindSchedule, kUnitDay},
-    {"Week.pod", "This Week", kKindSchedule, kUnitWeek},
-    {"Month.pod", "This Month", kKindSchedule, kUnitMonth},
-    {"Todo.pod", "To Do List", kKindToDo, kUnitDay},
-    {"Phonebk.pod", "Phone Book", kKindPhoneBook, kUnitDay},
+    {"Today.pod", "Today's Schedule", "Today", "<QWEB_POD_TODAY>", kKindSchedule, kUnitDay},
+    {"Week.pod", "This Week", "This Week", "<QWEB_POD_WEEK>", kKindSchedule, kUnitWeek},
+    {"Month.pod", "This Month", "This Month", "<QWEB_POD_MONTH>", kKindSchedule, kUnitMonth},
+    {"Todo.pod", "To Do List", "To Do List", "<QWEB_POD_TODO>", kKindToDo, kUnitDay},
+    {"Phonebk.pod", "Phone Book", "Phone Book", "<QWEB_POD_PHONEBK>", kKindPhoneBook, kUnitDay},
 };
 
 // The query template of a pod, as the viewer's own view of that kind builds it. Schedules
@@ -107,6 +112,18 @@ int WritePod(const std::string& path, const StandardPod& pod) {
   return failed != 0 ? -1 : 0;
 }
 
+// A launcher on the desktop that starts the viewer of this installation on the pod, so
+// that opening it shows the pod's page.
+int MakePodLauncher(const StandardPod& pod, const std::string& podPath) {
+  const std::string directory = ProgramDirectory();
+  const std::string setup = "EXENAME=" + directory + "\\qweb;PARAMETERS=-notefile \"" + podPath +
+                            "\";STARTUPDIR=" + directory + ";OBJECTID=" + pod.objectId;
+  return os2::WinCreateObject("WPProgram", pod.launcherTitle, setup.c_str(), "<WP_DESKTOP>",
+                              os2::CO_UPDATEIFEXISTS) != 0
+             ? 0
+             : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +133,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: bakepods [DIRECTORY]\n"
                 "Writes the pods of the standard views into DIRECTORY (default: PODS beside the "
-                "program) and prints their paths.\n");
+                "program) and prints their paths.\n"
+                "The pods of the default folder also get a desktop launcher each that opens the "
+                "viewer on them.\n");
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -127,7 +146,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bakepods [DIRECTORY]\n");
     return 2;
   }
-  std::string directory = argc == 2 ? argv[1] : ProgramDirectory() + "\\PODS";
+  const bool installationPods = argc == 1;
+  std::string directory = installationPods ? ProgramDirectory() + "\\PODS" : argv[1];
   const int made = os2::DosCreateDir(directory.c_str());
   if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
     std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d: %s)\n",
@@ -144,6 +164,11 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       std::printf("%s\n", shown.c_str());
+      if (installationPods && MakePodLauncher(pod, path) != 0) {
+        std::fprintf(stderr, "bakepods: cannot put a launcher of %s on the desktop (%s)\n", shown.c_str(),
+                     DesktopDirectory().c_str());
+        status = 1;
+      }
     }
   }
   return status;

@@ -92,8 +92,10 @@ int DosOpen(std::string_view path, HFILE* file, std::uint32_t* action, std::uint
     return error == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : Os2CodeFromErrno(error);
   }
   // Truncate only once the sharing mode is granted, so that a refused open never
-  // empties a file that another holder protects.
-  if (done != FILE_EXISTED && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  // empties a file that another holder protects. A file just created and opened for
+  // reading is empty already, and the host refuses to size a read-only descriptor.
+  const bool sized = done == FILE_TRUNCATED || size != 0 || (openMode & 0x0007) != OPEN_ACCESS_READONLY;
+  if (done != FILE_EXISTED && sized && ftruncate(fd, static_cast<off_t>(size)) != 0) {
     const int error = errno;
     close(fd);
     return Os2CodeFromErrno(error);

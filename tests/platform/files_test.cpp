@@ -54,6 +54,9 @@ TEST_F(Files, OpenActions) {
     std::uint32_t action;
   } cases[] = {
       {"C:\\NEW.TXT", kReplaceOrCreate, OPEN_ACCESS_WRITEONLY, NO_ERROR, FILE_CREATED},
+      // Made empty and opened for reading, as a reader that creates what is missing does.
+      {"C:\\EMPTY.TXT", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE,
+       NO_ERROR, FILE_CREATED},
       {"C:\\old.txt", kOpenExisting, OPEN_ACCESS_READONLY, NO_ERROR, FILE_EXISTED},
       {"C:\\OLD.TXT", kReplaceOrCreate, OPEN_ACCESS_WRITEONLY, NO_ERROR, FILE_TRUNCATED},
       {"C:\\MISSING.TXT", kOpenExisting, OPEN_ACCESS_READONLY, ERROR_OPEN_FAILED, 0},
@@ -274,6 +277,18 @@ TEST_F(Files, FreeSpace) {
   EXPECT_EQ(DosQueryFSInfo(3, 2, &space), ERROR_INVALID_LEVEL);
   fs::current_path(c_);
   EXPECT_EQ(DosQueryFSInfo(0, FSIL_ALLOC, &space), 0);  // the current drive
+}
+
+TEST_F(Files, FreeSpaceStandIn) {
+  FsAllocate space;
+  ScopedEnv full("QUINCE_FREE_SPACE_C", "4096");
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &space), 0);
+  EXPECT_EQ(std::uint64_t{space.unitsAvailable} * space.sectorsPerUnit * space.bytesPerSector, 4096u);
+  EXPECT_GT(space.units, 0u);  // the size of the drive stays its own
+  // Another drive, and a value that is not a number, keep the file system's answer.
+  ScopedEnv other("QUINCE_FREE_SPACE_C", "lots");
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &space), 0);
+  EXPECT_GT(std::uint64_t{space.unitsAvailable} * space.sectorsPerUnit * space.bytesPerSector, 4096u);
 }
 
 TEST_F(Files, CurrentDiskAndDirectory) {

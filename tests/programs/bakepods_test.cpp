@@ -80,6 +80,41 @@ TEST(Bakepods, WritesThePodsOfTheStandardViews) {
   }
 }
 
+TEST(Bakepods, InstallationPodsGetALauncherEach) {
+  TestHome home;
+  const std::filesystem::path desktop = home.path() / "Desktop";
+  ScopedEnv desktopEnv("QUINCE_DESKTOP", desktop.string());
+  const std::filesystem::path programs = home.Drive('C') / "QUINCE";
+  std::filesystem::create_directories(programs);
+  std::filesystem::copy_file(testing::ProgramPath("bakepods"), programs / "bakepods");
+  // Run twice: the same launchers are updated, none added.
+  for (int run = 0; run < 2; ++run) {
+    const auto baked = RunProgram((programs / "bakepods").string(), {});
+    ASSERT_EQ(baked.status, 0) << baked.err;
+  }
+  struct Case {
+    const char* file;
+    const char* name;
+    const char* pod;
+  } cases[] = {
+      {"QWEB_POD_TODAY.desktop", "Today", "Today.pod"},
+      {"QWEB_POD_WEEK.desktop", "This Week", "Week.pod"},
+      {"QWEB_POD_MONTH.desktop", "This Month", "Month.pod"},
+      {"QWEB_POD_TODO.desktop", "To Do List", "Todo.pod"},
+      {"QWEB_POD_PHONEBK.desktop", "Phone Book", "Phonebk.pod"},
+  };
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(desktop)) ++entries;
+  EXPECT_EQ(entries, 5u);
+  for (const Case& c : cases) {
+    const std::string launcher = testing::ReadFileBytes(desktop / c.file);
+    EXPECT_NE(launcher.find(std::string("Name=") + c.name + "\n"), std::string::npos) << launcher;
+    const std::string exec = "Exec=" + (programs / "qweb").string() + " -notefile \"C:\\\\\\\\QUINCE\\\\\\\\PODS\\\\\\\\" + c.pod + "\"\n";
+    EXPECT_NE(launcher.find(exec), std::string::npos) << exec << "\n" << launcher;
+    EXPECT_NE(launcher.find("Path=" + programs.string() + "\n"), std::string::npos) << launcher;
+  }
+}
+
 TEST(Bakepods, BadUsage) {
   EXPECT_EQ(RunProgram("bakepods", {"-x"}).status, 2);
   EXPECT_EQ(RunProgram("bakepods", {"a", "b"}).status, 2);
