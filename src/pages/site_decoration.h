@@ -1,0 +1,37 @@
+// What a page of a published site carries beyond the page itself: the site's title and
+// style sheet in its head, and a line of links (the index, the periods before and after,
+// its calendar file) at the top of its body. The page is otherwise left byte for byte as
+// it was made. And the phone book's numbers and mail addresses as links.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quince {
+
+struct SiteLink {
+  std::string label;
+  std::string href;
+};
+
+struct PageDecoration {
+  std::string title;       // replaces the page's title when not empty
+  std::string stylesheet;  // a style sheet's address, or empty
+  std::vector<SiteLink> links;  // the line of links after the body begins
+};
+
+// The page with the decoration put in. A text without a page head gets the links at its
+// start and nothing else.
+std::string DecoratePage(std::string_view page, const PageDecoration& decoration);
+
+// The line of links as it stands in a page.
+std::string LinkLine(const std::vector<SiteLink>& links);
+
+// Telephone numbers (a run of at least 7 digits with blanks, dots, dashes,
+// brackets and a leading "+") become tel: links, and words that look like mail addresses
+// (name@host.domain) mailto: links, in the text between the tags of a page; the tags and
+// what stands inside links already are left alone. The text is the page's escaped text.
+std::string LinkContacts(std::string_view page);
+
+}  // namespace quince
