@@ -1,0 +1,59 @@
+// A site's page: its title, style sheet and line of links put in, the rest left as it was;
+// the phone book's numbers and addresses as links.
+#include "pages/site_decoration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quince {
+namespace {
+
+constexpr const char kPage[] =
+    "<HTML><TITLE>QuinceWeb 1.0 </TITLE>\n"
+    "<BODY BACKGROUND=\"G\\BACKG.GIF\" BGCOLOR=\"#FFFFFF\">\n"
+    "<TABLE>\n</TABLE>\n</BODY></HTML>\n";
+
+TEST(SiteDecorationTest, TitleStyleSheetAndLinksGoIn) {
+  PageDecoration decoration;
+  decoration.title = "Ann's <calendar>";
+  decoration.stylesheet = "site.css?a=1&b=2";
+  decoration.links = {{"Index", "index.htm"}, {"Next: \"Jan\"", "grid-2027-01.htm"}};
+  EXPECT_EQ(DecoratePage(kPage, decoration),
+            "<HTML><TITLE>Ann's &lt;calendar&gt;</TITLE>\n"
+            "<LINK REL=\"stylesheet\" HREF=\"site.css?a=1&amp;b=2\">\n"
+            "<BODY BACKGROUND=\"G\\BACKG.GIF\" BGCOLOR=\"#FFFFFF\">\n"
+            "<P CLASS=\"site-links\"><A HREF=\"index.htm\">Index</A> | "
+            "<A HREF=\"grid-2027-01.htm\">Next: &quot;Jan&quot;</A></P>\n"
+            "<TABLE>\n</TABLE>\n</BODY></HTML>\n");
+  // Nothing asked for, nothing changed.
+  EXPECT_EQ(DecoratePage(kPage, PageDecoration{}), kPage);
+  // A page made without its head gets the links in front.
+  decoration.title.clear();
+  EXPECT_EQ(DecoratePage("<TABLE>\n", decoration).rfind("<P CLASS=\"site-links\">", 0), 0u);
+}
+
+TEST(SiteDecorationTest, NumbersAndAddressesBecomeLinks) {
+  const struct {
+    const char* text;
+    const char* linked;
+  } cases[] = {
+      {"555-0101", "<A HREF=\"tel:5550101\">555-0101</A>"},
+      {"Bob<BR>    +1 (555) 010-2000, x", "Bob<BR>    <A HREF=\"tel:+15550102000\">+1 (555) 010-2000</A>, x"},
+      {"mail ann.lee@example.org.", "mail <A HREF=\"mailto:ann.lee@example.org\">ann.lee@example.org</A>."},
+      // Too few digits, too many, part of a word, no domain: left alone.
+      {"room 101-12", "room 101-12"},
+      {"1234567890123456", "1234567890123456"},
+      {"ab1234567", "ab1234567"},
+      {"1234567abc", "1234567abc"},
+      {"ann@localhost and @ alone", "ann@localhost and @ alone"},
+      // Markup is not text: attributes and existing links stay as they are.
+      {"<IMG SRC=\"x5551234567.gif\" ALT=\"a@b.com\">", "<IMG SRC=\"x5551234567.gif\" ALT=\"a@b.com\">"},
+      {"<A HREF=\"x\">5550101</A> 5550102",
+       "<A HREF=\"x\">5550101</A> <A HREF=\"tel:5550102\">5550102</A>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkContacts(c.text), c.linked) << c.text;
+}
+
+}  // namespace
+}  // namespace quince
