@@ -169,7 +169,7 @@ void AppendComponent(std::string* out, const NoteRecord& note, const CalendarExp
   const bool todo = note.noteType == kNoteToDo;
   const char* kind = todo ? "VTODO" : "VEVENT";
   AppendLine(out, std::string("BEGIN:") + kind);
-  AppendLine(out, "UID:" + NoteUid(note.noteId));
+  AppendLine(out, "UID:" + NoteUid(note.noteId, options.database));
   AppendLine(out, "DTSTAMP:" + UtcStamp(options.now));
 
   const std::string rule = HasRepeatRule(note) ? RuleOf(note) : std::string();
@@ -232,22 +232,65 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 }  // namespace
 
-std::string NoteUid(std::uint32_t noteId) { return "note-" + std::to_string(noteId) + kUidDomain; }
+std::string NoteUid(std::uint32_t noteId, std::uint32_t database) {
+  char stamp[16] = "";
+  if (database != 0) std::snprintf(stamp, sizeof stamp, "-%08x", database);
+  return "note-" + std::to_string(noteId) + stamp + kUidDomain;
+}
 
-std::uint32_t NoteIdOfUid(std::string_view uid) {
+bool ReadNoteUid(std::string_view uid, std::uint32_t* noteId, std::uint32_t* database) {
   constexpr std::string_view kLead = "note-";
   const std::string_view domain = kUidDomain;
-  if (uid.size() <= kLead.size() + domain.size() || uid.substr(0, kLead.size()) != kLead ||
+  // note-ID-SSSSSSSS@quinceweb: the id in decimal, the stamp in 8 hexadecimal digits.
+  if (uid.size() < kLead.size() + 1 + 9 + domain.size() || uid.substr(0, kLead.size()) != kLead ||
       uid.substr(uid.size() - domain.size()) != domain)
-    return 0;
-  const std::string_view digits = uid.substr(kLead.size(), uid.size() - kLead.size() - domain.size());
-  if (digits.size() > 10) return 0;
+    return false;
+  const std::string_view body = uid.substr(kLead.size(), uid.size() - kLead.size() - domain.size());
+  const std::size_t dash = body.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > 10 || body.size() - dash - 1 != 8)
+    return false;
   std::uint64_t id = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
+  for (char c : body.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
     id = id * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return id > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(id);
+  std::uint32_t stamp = 0;
+  for (char c : body.substr(dash + 1)) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    stamp = stamp * 16 + static_cast<std::uint32_t>(digit);
+  }
+  if (id == 0 || id > 0xFFFFFFFFull || stamp == 0) return false;
+  *noteId = static_cast<std::uint32_t>(id);
+  *database = stamp;
+  return true;
+}
+
+std::uint32_t UidTag(std::string_view uid) {
+  // FNV-1a: stable from build to build and machine to machine, as a stored tag must be.
+  std::uint32_t hash = 2166136261u;
+  for (char c : uid) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
+std::uint32_t NoteUidTag(const NoteRecord& note) { return note.reserved472; }
+
+void SetNoteUid(NoteRecord* note, std::string_view uid) {
+  if (uid.empty()) return;
+  note->reserved472 = UidTag(uid);
+  std::uint32_t id = 0, database = 0;
+  if (ReadNoteUid(uid, &id, &database)) {
+    note->noteId = id;
+    note->reserved476 = database;
+  }
+}
+
+void SettleNoteUid(NoteRecord* note, std::uint32_t database) {
+  if (database == 0 || note->reserved476 != database) note->noteId = 0;
+  note->reserved476 = 0;
 }
 
 std::string CalendarFileText(const std::vector<NoteRecord>& notes, const CalendarExport& options) {
@@ -275,7 +318,7 @@ std::string CardFileText(const std::vector<NoteRecord>& notes, const CalendarExp
     const Visibility visibility = VisibilityOf(note, options);
     if (visibility == Visibility::kLeftOut) continue;
     out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    AppendLine(&out, "UID:" + NoteUid(note.noteId));
+    AppendLine(&out, "UID:" + NoteUid(note.noteId, options.database));
     if (visibility == Visibility::kTimeOnly) {
       AppendLine(&out, std::string("FN:") + kHiddenText);
       out += "CLASS:PRIVATE\r\nEND:VCARD\r\n";

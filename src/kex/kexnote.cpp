@@ -49,13 +49,17 @@ constexpr KexnoteCommand kCommands[] = {
      quince::RunListCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
-    {"export", "export ID FILE", "write a note as a 480-byte note file", quince::RunExportCommand},
+    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE",
+     "write a note as a 480-byte note file; or the notes of a period (all without one)\n"
+     "      as an iCalendar file, which import reads back into the same notes",
+     quince::RunExportCommand},
     {"context", "context [FIELD VALUE]", "show the user's context, or set one field of it",
      quince::RunContextCommand},
     {"person", "person add NAME | person list", "add or list persons", quince::RunPersonCommand},
     {"group", "group add NAME | group list", "add or list groups", quince::RunGroupCommand},
     {"import", "import FILE...",
-     "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all",
+     "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all;\n"
+     "      an item with a UID replaces the notes an earlier import or export of it made",
      quince::RunImportCommand},
 };
 

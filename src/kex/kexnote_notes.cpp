@@ -349,6 +349,7 @@ int RunDone(NoteStore& store, const std::vector<std::string>& words) {
 }
 
 int RunExport(NoteStore& store, const std::vector<std::string>& words) {
+  if (!words.empty() && words[0] == "--ics") return kex::ExportCalendarFile(store, words);
   auto id = ReadId(words, 2);
   if (!id) return Fail("export", kExitBadInput, "usage: kexnote export ID FILE");
   NoteRecord note;

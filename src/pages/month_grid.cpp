@@ -46,6 +46,7 @@ int WeekdayOfFirst(int year, int month) {
 struct Placed {
   std::size_t note;
   bool continued;  // the note began on an earlier day
+  bool first;      // the first day of the month the note stands on
 };
 
 // For each day 1..N, the notes that stand on it, in the order given (start order).
@@ -60,9 +61,11 @@ std::vector<std::vector<Placed>> NotesByDay(const GridSettings& settings,
     // The last second the note covers; a note that ends at midnight is not on the next day.
     const std::int64_t last = note.end > note.start ? static_cast<std::int64_t>(note.end) - 1
                                                     : static_cast<std::int64_t>(note.start);
+    bool first = true;
     for (int day = 1; day <= days; ++day) {
       if (note.start >= starts[day] || last < starts[day - 1]) continue;
-      byDay[day].push_back({n, note.start < starts[day - 1]});
+      byDay[day].push_back({n, note.start < starts[day - 1], first});
+      first = false;
     }
   }
   return byDay;
@@ -113,10 +116,11 @@ std::string DateTimeAttribute(const GridNote& note) {
 }
 
 void AppendNoteLine(std::string* out, const GridSettings& settings, const GridNote& note,
-                    bool continued) {
-  // The event classes go on the day the note begins only, so that a reader of events finds
-  // each note once.
-  out->append(continued ? "<DIV>" : "<DIV CLASS=\"h-event\">");
+                    const Placed& placed) {
+  // The event classes go on the first day the note stands on only, so that a reader of
+  // events finds each note once.
+  const bool event = placed.first;
+  out->append(event ? "<DIV CLASS=\"h-event\">" : "<DIV>");
   out->append("<FONT SIZE=2>");
   if (settings.conflicts && note.conflict) out->append("<B>*</B>");
   if (settings.icons) {
@@ -131,14 +135,13 @@ void AppendNoteLine(std::string* out, const GridSettings& settings, const GridNo
     AppendEscapedHtml(out, note.typeLabel);
     out->append(": ");
   }
-  if (continued) {
-    out->append("-&gt; ");
-  } else {
+  if (placed.continued) out->append("-&gt; ");
+  if (event) {
     out->append("<TIME CLASS=\"dt-start\" DATETIME=\"" + DateTimeAttribute(note) + "\">");
-    AppendEscapedHtml(out, note.timeText);
-    out->append(note.timeText.empty() ? "</TIME>" : "</TIME> ");
+    if (!placed.continued) AppendEscapedHtml(out, note.timeText);
+    out->append(note.timeText.empty() || placed.continued ? "</TIME>" : "</TIME> ");
   }
-  out->append(continued ? "<SPAN>" : "<SPAN CLASS=\"p-name\">");
+  out->append(event ? "<SPAN CLASS=\"p-name\">" : "<SPAN>");
   AppendEscapedHtml(out, ShortText(note.text, settings.textLimit));
   out->append("</SPAN></FONT></DIV>\n");
 }
@@ -158,7 +161,7 @@ void AppendDayCell(std::string* out, const GridSettings& settings, int day, bool
   out->append("\n");
   const std::size_t shown = placed.size() > settings.perDay ? settings.perDay : placed.size();
   for (std::size_t k = 0; k < shown; ++k)
-    AppendNoteLine(out, settings, notes[placed[k].note], placed[k].continued);
+    AppendNoteLine(out, settings, notes[placed[k].note], placed[k]);
   if (placed.size() > shown)
     out->append("<FONT SIZE=2><A HREF=\"" + DayPageName(settings.year, settings.month, day) +
                 "\">+" + std::to_string(placed.size() - shown) + " more</A></FONT>\n");
