@@ -148,6 +148,62 @@ std::string DecoratePage(std::string_view page, const PageDecoration& decoration
   return out;
 }
 
+std::string MarkScheduleEvents(std::string_view page, const std::vector<std::string>& starts) {
+  // The headings follow the caption row, one "<TH>" line each; the note rows follow them,
+  // each "<TR>\n" and its cells, every cell "<TD" up to the next.
+  const std::size_t lastHeading = page.rfind("\n<TH>");
+  const std::size_t tableEnd = page.rfind("</TABLE>");
+  if (lastHeading == std::string_view::npos || tableEnd == std::string_view::npos ||
+      tableEnd < lastHeading)
+    return std::string(page);
+  int description = -1, column = 0;
+  const std::size_t headings = page.rfind("<TR>\n", lastHeading);
+  for (std::size_t at = page.find("<TH>", headings); at != std::string_view::npos && at <= lastHeading + 1;
+       at = page.find("<TH>", at + 4), ++column)
+    if (page.substr(at, 16) == "<TH>Description\n") description = column;
+  if (description < 0) return std::string(page);
+
+  std::string out(page.substr(0, lastHeading + 1));
+  std::size_t at = lastHeading + 1;
+  std::size_t row = 0;
+  for (std::size_t next; (next = page.find("<TR>\n", at)) != std::string_view::npos && next < tableEnd;
+       at = next) {
+    out.append(page.substr(at, next - at));
+    std::size_t rowEnd = page.find("<TR>\n", next + 5);
+    if (rowEnd == std::string_view::npos || rowEnd > tableEnd) rowEnd = tableEnd;
+    if (row >= starts.size()) {
+      out.append(page.substr(next, rowEnd - next));
+      next = rowEnd;
+      ++row;
+      continue;
+    }
+    out.append("<TR CLASS=\"h-event\">\n");
+    std::size_t cell = next + 5;
+    for (int k = 0; cell < rowEnd; ++k) {
+      std::size_t cellEnd = page.find("<TD", cell + 3);
+      if (cellEnd == std::string_view::npos || cellEnd > rowEnd) cellEnd = rowEnd;
+      std::string_view text = page.substr(cell, cellEnd - cell);
+      if (k == description && text.substr(0, 4) == "<TD>") {
+        // The cell's text runs to its line feed; what follows it belongs to the row.
+        const std::size_t feed = text.find('\n');
+        const std::string_view body = text.substr(4, feed == std::string_view::npos ? feed : feed - 4);
+        out.append("<TD CLASS=\"p-name\">");
+        out.append(body);
+        if (!starts[row].empty())
+          out.append("<DATA CLASS=\"dt-start\" VALUE=\"" + starts[row] + "\"></DATA>");
+        if (feed != std::string_view::npos) out.append(text.substr(feed));
+      } else {
+        out.append(text);
+      }
+      cell = cellEnd;
+    }
+    next = rowEnd;
+    ++row;
+  }
+  out.append(page.substr(at));
+  return out;
+}
+
 std::string LinkContacts(std::string_view page) {
   std::string out;
   out.reserve(page.size() + page.size() / 8);

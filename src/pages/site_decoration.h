@@ -34,4 +34,11 @@ std::string LinkLine(const std::vector<SiteLink>& links);
 // what stands inside links already are left alone. The text is the page's escaped text.
 std::string LinkContacts(std::string_view page);
 
+// The rows of a schedule page's table marked as events for readers of events in pages: a
+// row's TR gets the class h-event, its description cell p-name and a DATA element of class
+// dt-start whose value is starts[k] for the k-th row ("2026-12-16T09:00"). Rows beyond
+// starts, and pages without a description column, are left as they are; an empty start
+// writes no DATA element.
+std::string MarkScheduleEvents(std::string_view page, const std::vector<std::string>& starts);
+
 }  // namespace quince

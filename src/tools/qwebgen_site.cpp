@@ -155,6 +155,26 @@ std::string VisibleText(std::size_t row) {
                                                   : std::string();
 }
 
+// The starts of the rows the schedule table showed, in its order, as event times.
+std::vector<std::string> RowStarts(bool leaveOutPrivate) {
+  std::vector<std::string> starts;
+  const std::size_t count = leaveOutPrivate ? VisibleCount() : SummaryCount();
+  for (std::size_t row = 1; row <= count; ++row) {
+    const TimeValue start = SummaryEntryStart(leaveOutPrivate ? g_visible.rows[row - 1] : row);
+    if (!InTimeWindow(start)) {
+      starts.emplace_back();
+      continue;
+    }
+    std::tm fields;
+    BreakDownTime(start, &fields);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", fields.tm_year + 1900,
+                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min);
+    starts.emplace_back(text);
+  }
+  return starts;
+}
+
 // ---- the notes of a page kept for its calendar file --------------------------------------
 
 void KeepRecord(const NoteRecord& note, void* context) {
@@ -194,6 +214,9 @@ int MakePage(SitePage* page, const SiteOptions& options, const fs::path& file,
   ObserveSummaryRecords(nullptr, nullptr);
   if (std::fclose(stream) != 0 && code == 0) code = kPageNotWritten;
   if (code == 0 && !ReadWhole(file, &page->bytes)) code = kPageNotWritten;
+  // The schedules' rows are events, as the grid's notes are.
+  if (code == 0 && page->kind == PageKind::kSchedule)
+    page->bytes = MarkScheduleEvents(page->bytes, RowStarts(options.noPrivate));
   return code == 0 ? 0 : SayPageFailure(code, file);
 }
 

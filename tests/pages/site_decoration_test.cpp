@@ -55,5 +55,34 @@ TEST(SiteDecorationTest, NumbersAndAddressesBecomeLinks) {
   for (const auto& c : cases) EXPECT_EQ(LinkContacts(c.text), c.linked) << c.text;
 }
 
+// The rows of a schedule's table become events: the row's class, the description's name
+// and the start as data; the caption, headings and empty cells stay as they were.
+TEST(SiteDecorationTest, ScheduleRowsAreMarkedAsEvents) {
+  const std::string table =
+      "<TABLE WIDTH=100% BORDER=8 CELLSPACING=4 CELLPADDING=4>\n"
+      "<TR><TH ALIGN=LEFT colspan=3>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+      "<TH>Start\n<TH>Type\n<TH>Description\n"
+      "<TR>\n<TD ALIGN=CENTER>  9:00 AM\n<TD>  <TD>Dentist<BR>    Dr. Brown\n\n"
+      "<TR>\n<TD>  <TD>  <TD>  \n"
+      "<TR>\n<TD>x\n<TD>y\n<TD>No start\n\n"
+      "</TABLE>\n<P><HR>";
+  EXPECT_EQ(MarkScheduleEvents(table, {"2026-12-16T09:00", "2026-12-16T10:00", ""}),
+            "<TABLE WIDTH=100% BORDER=8 CELLSPACING=4 CELLPADDING=4>\n"
+            "<TR><TH ALIGN=LEFT colspan=3>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+            "<TH>Start\n<TH>Type\n<TH>Description\n"
+            "<TR CLASS=\"h-event\">\n<TD ALIGN=CENTER>  9:00 AM\n<TD>  "
+            "<TD CLASS=\"p-name\">Dentist<BR>    Dr. Brown"
+            "<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T09:00\"></DATA>\n\n"
+            "<TR CLASS=\"h-event\">\n<TD>  <TD>  <TD CLASS=\"p-name\">  "
+            "<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T10:00\"></DATA>\n"
+            "<TR CLASS=\"h-event\">\n<TD>x\n<TD>y\n<TD CLASS=\"p-name\">No start\n\n"
+            "</TABLE>\n<P><HR>");
+  // Rows beyond the starts given, and a table without descriptions, stay as they are.
+  const std::string marked = MarkScheduleEvents(table, {"2026-12-16T09:00"});
+  EXPECT_EQ(marked.find("<TR CLASS"), marked.rfind("<TR CLASS"));
+  const std::string noDescription = "<TR><TH>c\n<TR>\n<TH>Start\n<TR>\n<TD>9\n</TABLE>\n";
+  EXPECT_EQ(MarkScheduleEvents(noDescription, {"2026-12-16T09:00"}), noDescription);
+}
+
 }  // namespace
 }  // namespace quince

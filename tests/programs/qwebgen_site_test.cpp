@@ -184,6 +184,9 @@ TEST_F(SiteTest, EveryLinkOpensAFileAndTheCalendarFilesReadBack) {
             std::string::npos);
   const std::string grid = ReadFileBytes(site_ / "grid-2026-12.htm");
   EXPECT_NE(grid.find("CLASS=\"h-event\""), std::string::npos);
+  const std::string week = ReadFileBytes(site_ / "week.htm");
+  EXPECT_NE(week.find("<TR CLASS=\"h-event\">"), std::string::npos);
+  EXPECT_NE(week.find("<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T08:00\"></DATA>"), std::string::npos);
   EXPECT_NE(grid.find("<A HREF=\"day-2026-12-21.htm\">+2 more</A>"), std::string::npos);
   const std::string phone = ReadFileBytes(site_ / "phone.htm");
   EXPECT_NE(phone.find("<A HREF=\"tel:5550101\">555-0101</A>"), std::string::npos);
