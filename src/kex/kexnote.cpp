@@ -47,6 +47,14 @@ constexpr KexnoteCommand kCommands[] = {
      "      starts today, without --to it lasts 30 days. Control characters in the texts\n"
      "      are shown as escapes (\\t, \\n, \\e, \\x1f ...)",
      quince::RunListCommand},
+    {"agenda", "agenda [DAYS]",
+     "print today and the next DAYS days (default 7), a day at a time: times, types,\n"
+     "      priorities, states and conflicts, in colour on a terminal (not with NO_COLOR)",
+     quince::RunAgendaCommand},
+    {"search", "search TEXT [--from T] [--to T]",
+     "print the notes whose texts hold TEXT (any letter case), as list prints them;\n"
+     "      exit status 1 when none does",
+     quince::RunSearchCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
     {"export", "export ID FILE | export --ics [--from T] [--to T] FILE",
