@@ -5,6 +5,7 @@
 #include "pages/site_decoration.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "pages/html_escape.h"
 
@@ -201,6 +202,36 @@ std::string MarkScheduleEvents(std::string_view page, const std::vector<std::str
     ++row;
   }
   out.append(page.substr(at));
+  return out;
+}
+
+std::string AddConflictColumn(std::string_view page, const std::vector<bool>& conflicts) {
+  const std::size_t lastHeading = page.rfind("\n<TH>");
+  const std::size_t tableEnd = page.rfind("</TABLE>");
+  if (lastHeading == std::string_view::npos || tableEnd == std::string_view::npos ||
+      tableEnd < lastHeading)
+    return std::string(page);
+  const std::size_t headingsEnd = page.find('\n', lastHeading + 1) + 1;
+  std::string out(page.substr(0, headingsEnd));
+  // The caption spans every column.
+  if (const std::size_t span = out.find("colspan="); span != std::string::npos) {
+    const std::size_t digits = span + 8;
+    const std::size_t close = out.find('>', digits);
+    const int columns = std::atoi(out.substr(digits, close - digits).c_str());
+    out.replace(digits, close - digits, std::to_string(columns + 1));
+  }
+  out.append("<TH>Conflict\n");
+  std::size_t at = headingsEnd, row = 0;
+  while (at < tableEnd) {
+    std::size_t next = page.find("<TR", at + 1);
+    if (next == std::string_view::npos || next > tableEnd) next = tableEnd;
+    out.append(page.substr(at, next - at));
+    const bool conflict = row < conflicts.size() && conflicts[row];
+    out.append(conflict ? "<TD ALIGN=CENTER>*\n" : "<TD>  \n");
+    at = next;
+    ++row;
+  }
+  out.append(page.substr(tableEnd));
   return out;
 }
 

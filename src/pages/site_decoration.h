@@ -41,4 +41,9 @@ std::string LinkContacts(std::string_view page);
 // writes no DATA element.
 std::string MarkScheduleEvents(std::string_view page, const std::vector<std::string>& starts);
 
+// A schedule page's table with a last column "Conflict" that marks ("*") the k-th row when
+// conflicts[k] is set: the overlaps the summary list found, which the table itself does not
+// show. The caption spans the new column too. A page without note rows is left as it is.
+std::string AddConflictColumn(std::string_view page, const std::vector<bool>& conflicts);
+
 }  // namespace quince

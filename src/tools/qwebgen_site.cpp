@@ -175,6 +175,16 @@ std::vector<std::string> RowStarts(bool leaveOutPrivate) {
   return starts;
 }
 
+// Which rows of the schedule table overlap another, as the summary list marked them.
+std::vector<bool> RowConflicts(bool leaveOutPrivate) {
+  std::vector<bool> conflicts;
+  const std::size_t count = leaveOutPrivate ? VisibleCount() : SummaryCount();
+  for (std::size_t row = 1; row <= count; ++row)
+    conflicts.push_back(
+        (SummaryEntryFlags(leaveOutPrivate ? g_visible.rows[row - 1] : row) & kEntryConflict) != 0);
+  return conflicts;
+}
+
 // ---- the notes of a page kept for its calendar file --------------------------------------
 
 void KeepRecord(const NoteRecord& note, void* context) {
@@ -215,8 +225,11 @@ int MakePage(SitePage* page, const SiteOptions& options, const fs::path& file,
   if (std::fclose(stream) != 0 && code == 0) code = kPageNotWritten;
   if (code == 0 && !ReadWhole(file, &page->bytes)) code = kPageNotWritten;
   // The schedules' rows are events, as the grid's notes are.
-  if (code == 0 && page->kind == PageKind::kSchedule)
+  if (code == 0 && page->kind == PageKind::kSchedule) {
     page->bytes = MarkScheduleEvents(page->bytes, RowStarts(options.noPrivate));
+    if (options.conflicts && SummaryCount() > 0)
+      page->bytes = AddConflictColumn(page->bytes, RowConflicts(options.noPrivate));
+  }
   return code == 0 ? 0 : SayPageFailure(code, file);
 }
 

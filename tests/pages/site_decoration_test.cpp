@@ -84,5 +84,22 @@ TEST(SiteDecorationTest, ScheduleRowsAreMarkedAsEvents) {
   EXPECT_EQ(MarkScheduleEvents(noDescription, {"2026-12-16T09:00"}), noDescription);
 }
 
+TEST(SiteDecorationTest, ConflictsAsAColumn) {
+  const std::string table =
+      "<TABLE WIDTH=100% BORDER=8 CELLSPACING=4 CELLPADDING=4>\n"
+      "<TR><TH ALIGN=LEFT colspan=2>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+      "<TH>Start\n<TH>Description\n"
+      "<TR>\n<TD>9:00 AM\n<TD>Dentist\n\n"
+      "<TR CLASS=\"h-event\">\n<TD>9:30 AM\n<TD>  \n"
+      "</TABLE>\n<P><HR>";
+  EXPECT_EQ(AddConflictColumn(table, {false, true}),
+            "<TABLE WIDTH=100% BORDER=8 CELLSPACING=4 CELLPADDING=4>\n"
+            "<TR><TH ALIGN=LEFT colspan=3>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+            "<TH>Start\n<TH>Description\n<TH>Conflict\n"
+            "<TR>\n<TD>9:00 AM\n<TD>Dentist\n\n<TD>  \n"
+            "<TR CLASS=\"h-event\">\n<TD>9:30 AM\n<TD>  \n<TD ALIGN=CENTER>*\n"
+            "</TABLE>\n<P><HR>");
+}
+
 }  // namespace
 }  // namespace quince
