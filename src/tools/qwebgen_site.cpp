@@ -365,13 +365,18 @@ int RunSite(const ViewRequest& request, const SiteOptions& options) {
     std::fprintf(stderr, "qwebgen: %s: no such drive\n", options.site->c_str());
     return 1;
   }
+  // The folder itself, however it was named ("site/", "./site", a link to it): the fresh
+  // folder goes beside it, on its file system.
+  std::error_code code;
+  site = fs::absolute(site, code).lexically_normal();
+  if (!site.has_filename()) site = site.parent_path();
+  if (fs::is_symlink(site, code)) site = fs::canonical(site, code);
   std::string error;
   const fs::path fresh = MakeFreshSiteFolder(site, &error);
   if (fresh.empty()) {
     std::fprintf(stderr, "qwebgen: %s\n", error.c_str());
     return 1;
   }
-  std::error_code code;
   if (int status = MakeSite(request, options, fresh); status != 0) {
     fs::remove_all(fresh, code);
     return status;

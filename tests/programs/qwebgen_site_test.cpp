@@ -213,9 +213,16 @@ TEST_F(SiteTest, ASecondRunWithNothingChangedRewritesNothing) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("grid-2026-12.htm\n"), std::string::npos);  // all new
   const auto before = ModificationTimes(site_);
-  run = Qwebgen({"--site", site_.string(), "--changed"});
+  // The same folder, named with a slash at its end and through a link.
+  run = Qwebgen({"--site", site_.string() + "/", "--changed"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
+  const fs::path link = site_.parent_path() / "link";
+  fs::create_directory_symlink(site_, link);
+  run = Qwebgen({"--site", link.string(), "--changed"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  fs::remove(link);
   EXPECT_TRUE(SameTimes(before, ModificationTimes(site_)));
   // Nothing is left beside the site.
   EXPECT_EQ(std::distance(fs::directory_iterator(site_.parent_path()), fs::directory_iterator()), 1);
