@@ -103,8 +103,11 @@ std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate) {
   return notes;
 }
 
-int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
-                       GridSettings* grid, std::vector<int>* overfull) {
+namespace {
+
+// Asks for the month's notes (unless published says they are there) and writes the page.
+int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate, bool published,
+              GridSettings* grid, std::vector<int>* overfull) {
   ViewRequest month = request;
   month.kind = kRequestView;
   month.viewType = kViewMonth;
@@ -117,12 +120,16 @@ int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOu
   grid->month = fields.tm_mon + 1;
   if (grid->now == 0) grid->now = ClockNow();
 
-  std::uint8_t kind = kKindSchedule;
-  NoteRecord model = ViewTemplate(kMaskMonth, pageStart, &kind);
-  ResetSummaryModel();
-  AdoptContextUser();
-  const int sent = SetSummaryDisplayModel(model, kind);
-  const bool delivered = sent == 0 && WaitForSummary(kSummaryWait) == 0;
+  int sent = 0;
+  bool delivered = true;
+  if (!published) {
+    std::uint8_t kind = kKindSchedule;
+    NoteRecord model = ViewTemplate(kMaskMonth, pageStart, &kind);
+    ResetSummaryModel();
+    AdoptContextUser();
+    sent = SetSummaryDisplayModel(model, kind);
+    delivered = sent == 0 && WaitForSummary(kSummaryWait) == 0;
+  }
 
   FilePageOutput output(file);
   {
@@ -149,6 +156,19 @@ int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOu
   SetCurrentParams(nullptr);
   if (!delivered) return kPageNoDelivery;
   return output.Failed() ? kPageNotWritten : 0;
+}
+
+}  // namespace
+
+int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
+                       GridSettings* grid, std::vector<int>* overfull) {
+  return WriteGrid(file, request, leaveOutPrivate, false, grid, overfull);
+}
+
+int WritePublishedMonthGridPage(std::FILE* file, const ViewRequest& request,
+                                bool leaveOutPrivate, GridSettings* grid,
+                                std::vector<int>* overfull) {
+  return WriteGrid(file, request, leaveOutPrivate, true, grid, overfull);
 }
 
 }  // namespace quince

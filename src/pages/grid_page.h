@@ -22,4 +22,10 @@ std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate);
 int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
                        GridSettings* grid, std::vector<int>* overfull);
 
+// The same page from the summary list already published, when it holds that month's
+// schedule (a site makes the grid right after the month's schedule): no new request.
+int WritePublishedMonthGridPage(std::FILE* file, const ViewRequest& request,
+                                bool leaveOutPrivate, GridSettings* grid,
+                                std::vector<int>* overfull);
+
 }  // namespace quince

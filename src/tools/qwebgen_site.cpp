@@ -211,13 +211,17 @@ bool WriteWhole(const fs::path& path, const std::string& bytes) {
 
 // Makes the page into file (a host path) and reads it back into page.bytes; the notes it
 // was made of go to records. overfull receives a grid's days that need their own page.
+// A grid made right after its month's schedule (reusePublished) takes that schedule's notes.
 int MakePage(SitePage* page, const SiteOptions& options, const fs::path& file,
-             std::vector<NoteRecord>* records, std::vector<int>* overfull, GridSettings* grid) {
+             std::vector<NoteRecord>* records, std::vector<int>* overfull, GridSettings* grid,
+             bool reusePublished = false) {
   std::FILE* stream = std::fopen(file.c_str(), "wb");
   if (stream == nullptr) return SayPageFailure(kPageNotWritten, file);
   ObserveSummaryRecords(KeepRecord, records);
   int code = 0;
-  if (page->kind == PageKind::kGrid)
+  if (page->kind == PageKind::kGrid && reusePublished)
+    code = WritePublishedMonthGridPage(stream, page->request, options.noPrivate, grid, overfull);
+  else if (page->kind == PageKind::kGrid)
     code = WriteMonthGridPage(stream, page->request, options.noPrivate, grid, overfull);
   else
     code = WritePage(stream, page->request);
@@ -311,7 +315,12 @@ int MakeSite(const ViewRequest& base, const SiteOptions& options, const fs::path
     GridSettings grid = GridSettingsOf(options, page.request);
     if (page.previous >= 0) grid.previousLink = pages[page.previous].name;
     if (page.next >= 0) grid.nextLink = pages[page.next].name;
-    if (int code = MakePage(&page, options, fresh / page.name, &records, &overfull, &grid); code != 0)
+    // The month's schedule comes just before its grid, and its notes are the grid's.
+    const std::size_t index = static_cast<std::size_t>(&page - pages.data());
+    const bool reuse = page.kind == PageKind::kGrid && page.partner >= 0 &&
+                       static_cast<std::size_t>(page.partner) + 1 == index;
+    if (int code = MakePage(&page, options, fresh / page.name, &records, &overfull, &grid, reuse);
+        code != 0)
       return code;
     if (page.kind == PageKind::kSchedule || page.kind == PageKind::kToDo) {
       if (!WriteWhole(fresh / CalendarFileName(page.name, ".ics"),
