@@ -5,6 +5,7 @@
 //
 // Layout: the pages of the site; other users' private notes left out; the notes of a page
 // kept for its calendar file; making one page; the site.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "pages/schedule_table.h"
 #include "pages/site_decoration.h"
 #include "platform/clock.h"
+#include "platform/exit_list.h"
 #include "platform/local_time.h"
 #include "platform/path_resolve.h"
 #include "service/summary_list.h"
@@ -297,6 +299,27 @@ void CopyIcons(const fs::path& fresh) {
 
 // ---- the site ----------------------------------------------------------------------------
 
+// The fresh folder goes when the run ends before it is swapped in, by a signal too. The
+// exit routine of a signal runs on a thread of its own, so the path is kept in a fixed
+// buffer that is set before it is armed.
+struct FreshFolder {
+  char path[4096] = {};
+  std::atomic<bool> armed{false};
+};
+FreshFolder g_fresh;
+
+void RemoveFreshFolder(std::uint32_t /*reason*/) {
+  if (!g_fresh.armed.exchange(false)) return;
+  std::error_code code;
+  fs::remove_all(g_fresh.path, code);
+}
+
+void ArmFreshFolder(const fs::path& fresh) {
+  std::snprintf(g_fresh.path, sizeof g_fresh.path, "%s", fresh.c_str());
+  g_fresh.armed = true;
+  os2::DosExitList(os2::EXLST_ADD, RemoveFreshFolder);
+}
+
 int MakeSite(const ViewRequest& base, const SiteOptions& options, const fs::path& fresh) {
   CopyIcons(fresh);
   // The pages take their icons from the site's own folder.
@@ -386,12 +409,16 @@ int RunSite(const ViewRequest& request, const SiteOptions& options) {
     std::fprintf(stderr, "qwebgen: %s\n", error.c_str());
     return 1;
   }
+  ArmFreshFolder(fresh);
   if (int status = MakeSite(request, options, fresh); status != 0) {
-    fs::remove_all(fresh, code);
+    RemoveFreshFolder(0);
     return status;
   }
   std::vector<std::string> changed;
-  if (PublishSiteFolder(fresh, site, &changed, &error) != 0) {
+  const int published = PublishSiteFolder(fresh, site, &changed, &error);
+  // Published or not, the fresh folder is gone (it held the old site at the end).
+  g_fresh.armed = false;
+  if (published != 0) {
     std::fprintf(stderr, "qwebgen: %s\n", error.c_str());
     return 1;
   }
