@@ -84,7 +84,8 @@ int CheckSiteOptions(const SiteOptions& options, bool hasOutput, bool hasInput,
     return Refuse("--months, --title, --stylesheet and --changed go with --site");
   if (options.grid && hasInput) return Refuse("--grid does not go with --note, --pod or --time");
   if (options.grid && view != kViewMonth) return Refuse("--grid goes with --view month");
-  if (options.monday && !options.grid) return Refuse("--monday goes with --grid or --site");
+  if (!options.grid && (options.monday || options.noPrivate || options.conflicts))
+    return Refuse("--monday, --no-private and --conflicts go with --grid or --site");
   return 0;
 }
 

@@ -273,6 +273,7 @@ TEST(QwebgenSiteOptionsTest, BadUsage) {
       {"--site"}, {"--site", "x", "-o", "y"}, {"--site", "x", "--view", "day"},
       {"--site", "x", "--months", "0"}, {"--site", "x", "--months", "25"},
       {"--grid", "--view", "week"}, {"--months", "3"}, {"--monday", "--view", "day"},
+      {"--no-private", "--view", "day"}, {"--conflicts"},
       {"--site", "x", "--pod", "p.pod"},
   };
   for (const auto& args : cases) {
