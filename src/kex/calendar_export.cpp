@@ -170,7 +170,10 @@ void AppendComponent(std::string* out, const NoteRecord& note, const CalendarExp
   const char* kind = todo ? "VTODO" : "VEVENT";
   AppendLine(out, std::string("BEGIN:") + kind);
   AppendLine(out, "UID:" + NoteUid(note.noteId, options.database));
-  AppendLine(out, "DTSTAMP:" + UtcStamp(options.now));
+  const TimeValue stamp = options.now != 0          ? options.now
+                          : InTimeWindow(note.noteId) ? note.noteId
+                                                      : EarliestTime;
+  AppendLine(out, "DTSTAMP:" + UtcStamp(stamp));
 
   const std::string rule = HasRepeatRule(note) ? RuleOf(note) : std::string();
   const bool allDay = IsAllDay(note);

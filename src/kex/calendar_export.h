@@ -19,7 +19,9 @@ struct CalendarExport {
   std::uint32_t database = 0;    // the stamp of the database the notes come from; 0 unknown
   std::uint32_t user = 0;        // whose notes, and notes shared with whom, show their details
   bool leaveOutPrivate = false;  // others' notes whose details are hidden: left out, not "busy"
-  TimeValue now = 0;             // the stamp of the file
+  // The stamp of every item; 0: each note's own, the time its id was made (or the window's
+  // start), so that a file made again from unchanged notes is the same file.
+  TimeValue now = 0;
 };
 
 // The UID of a note of the database with that stamp (0: a database not known, as a page

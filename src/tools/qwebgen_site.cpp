@@ -328,7 +328,8 @@ int MakeSite(const ViewRequest& base, const SiteOptions& options, const fs::path
   kex::CalendarExport calendar;
   calendar.user = CurrentContext().userId;
   calendar.leaveOutPrivate = options.noPrivate;
-  calendar.now = ClockNow();
+  // No run's time in the files: a site made again from unchanged notes is the same site.
+  calendar.now = 0;
 
   std::vector<SitePage> pages = SitePages(base, options);
   std::vector<SitePage> dayPages;  // the overfull days of the grids

@@ -213,6 +213,13 @@ TEST_F(SiteTest, ASecondRunWithNothingChangedRewritesNothing) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("grid-2026-12.htm\n"), std::string::npos);  // all new
   const auto before = ModificationTimes(site_);
+  {
+    // Minutes later on the same day: nothing of the run's own time is in the site.
+    testing::ScopedEnv later("QUINCE_NOW", "2026-12-16T10:25:00");
+    run = Qwebgen({"--site", site_.string(), "--changed"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
   // The same folder, named with a slash at its end and through a link.
   run = Qwebgen({"--site", site_.string() + "/", "--changed"});
   ASSERT_EQ(run.status, 0) << run.err;
