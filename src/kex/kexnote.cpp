@@ -39,7 +39,8 @@ constexpr KexnoteCommand kCommands[] = {
      "      other users see of it: the time only, all, the time and no text). Times read\n"
      "      forward from now; --end from the start (\"--end 11am\" is 11 a.m. of the\n"
      "      start's day). A time T is 2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or\n"
-     "      words (\"next monday 10am\")",
+     "      words (\"next monday 10am\", \"yesterday\", \"last monday\", \"in 3 days\",\n"
+     "      \"2 weeks ago\")",
      quince::RunAddCommand},
     {"list", "list [--from T] [--to T] [--type TYPE]",
      "print the notes of a period, one per line: id, start, end, type, status,\n"
