@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "kex/calendar_export.h"
 #include "kex/note_import.h"
 #include "kex/repetition.h"
 #include "platform/local_time.h"
@@ -210,6 +211,7 @@ void FillTexts(icalcomponent* component, NoteRecord* note, ImportReport* report)
   PutImportText(note->where, sizeof note->where, Text(icalcomponent_get_location(component)),
                 report);
   PutImportComment(note, Text(icalcomponent_get_description(component)), report);
+  SetNoteUid(note, Text(icalcomponent_get_uid(component)));
 }
 
 void FillAlarm(icalcomponent* component, NoteRecord* note) {
@@ -306,6 +308,7 @@ void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note
       continue;
     }
     NoteRecord copy = note;
+    copy.noteId = 0;  // one note per occurrence: the UID's tag finds them all again
     copy.startTime = at;
     copy.endTime = span > 0 ? static_cast<TimeValue>(at + span) : 0;
     if (note.alarmTime != 0) copy.alarmTime = at - note.alarmLead;

@@ -39,7 +39,8 @@ constexpr KexnoteCommand kCommands[] = {
      "      other users see of it: the time only, all, the time and no text). Times read\n"
      "      forward from now; --end from the start (\"--end 11am\" is 11 a.m. of the\n"
      "      start's day). A time T is 2026-12-21, 2026-12-21 10:00 (or T10:00, :ss) or\n"
-     "      words (\"next monday 10am\")",
+     "      words (\"next monday 10am\", \"yesterday\", \"last monday\", \"in 3 days\",\n"
+     "      \"2 weeks ago\")",
      quince::RunAddCommand},
     {"list", "list [--from T] [--to T] [--type TYPE]",
      "print the notes of a period, one per line: id, start, end, type, status,\n"
@@ -47,15 +48,27 @@ constexpr KexnoteCommand kCommands[] = {
      "      starts today, without --to it lasts 30 days. Control characters in the texts\n"
      "      are shown as escapes (\\t, \\n, \\e, \\x1f ...)",
      quince::RunListCommand},
+    {"agenda", "agenda [DAYS]",
+     "print today and the next DAYS days (default 7), a day at a time: times, types,\n"
+     "      priorities, states and conflicts, in colour on a terminal (not with NO_COLOR)",
+     quince::RunAgendaCommand},
+    {"search", "search TEXT [--from T] [--to T]",
+     "print the notes whose texts hold TEXT (any letter case), as list prints them;\n"
+     "      exit status 1 when none does",
+     quince::RunSearchCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
-    {"export", "export ID FILE", "write a note as a 480-byte note file", quince::RunExportCommand},
+    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE",
+     "write a note as a 480-byte note file; or the notes of a period (all without one)\n"
+     "      as an iCalendar file, which import reads back into the same notes",
+     quince::RunExportCommand},
     {"context", "context [FIELD VALUE]", "show the user's context, or set one field of it",
      quince::RunContextCommand},
     {"person", "person add NAME | person list", "add or list persons", quince::RunPersonCommand},
     {"group", "group add NAME | group list", "add or list groups", quince::RunGroupCommand},
     {"import", "import FILE...",
-     "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all",
+     "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all;\n"
+     "      an item with a UID replaces the notes an earlier import or export of it made",
      quince::RunImportCommand},
 };
 

@@ -21,5 +21,7 @@ int RunContextCommand(int argc, char** argv);
 int RunPersonCommand(int argc, char** argv);
 int RunGroupCommand(int argc, char** argv);
 int RunImportCommand(int argc, char** argv);
+int RunAgendaCommand(int argc, char** argv);
+int RunSearchCommand(int argc, char** argv);
 
 }  // namespace quince

@@ -204,4 +204,14 @@ std::string LocalTimeText(TimeValue t) {
   return text;
 }
 
+std::string NoteListLine(const NoteRecord& note) {
+  std::string text = TerminalText(FieldText(note.who));
+  if (!text.empty() && note.what[0] != '\0') text += " / ";
+  text += TerminalText(FieldText(note.what));
+  return std::to_string(note.noteId) + "\t" + LocalTimeText(note.startTime) + "\t" +
+         (note.endTime > note.startTime ? LocalTimeText(note.endTime) : "-") + "\t" +
+         WordOfNoteType(note) + "\t" + WordOfStatus(note.status) + "\t" + text +
+         (note.repeatParent != 0 ? " (repeats)" : "");
+}
+
 }  // namespace quince::kex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,5 +71,16 @@ std::uint32_t FindItem(NoteStore& store, std::uint16_t type, const std::string& 
 
 // A local time as "2026-12-21 10:00" (seconds when they are not 0); "-" outside the window.
 std::string LocalTimeText(TimeValue t);
+
+// A note as kexnote list prints it: id, start, end, type, status and who / what, tab-separated,
+// the times in a form the commands read back, the texts as a terminal may show them.
+std::string NoteListLine(const NoteRecord& note);
+
+// Hands every note of the store to visit once (the stored records; a repeating note once).
+// kStoreOk or the store's code.
+int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit);
+
+// kexnote export --ics: words are the command's arguments, "--ics" first.
+int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words);
 
 }  // namespace quince::kex

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "kex/calendar_export.h"
 #include "kex/kexnote_commands.h"
 #include "kex/kexnote_db.h"
 #include "kex/note_import.h"
@@ -51,6 +54,35 @@ std::string WhyUnreadable(const std::string& path) {
   return "cannot be read";
 }
 
+// Items with a UID replace the notes that an earlier import of the same UID made, and a
+// UID of a note exported from this database names that note: those notes are deleted, and
+// such an item keeps the note's id. Whether the store did it.
+bool ReplaceByUid(kex::NoteStore& store, std::vector<NoteRecord>* notes, std::size_t* replaced) {
+  const std::uint32_t database =
+      static_cast<std::uint32_t>(store.Setting(kex::kCalendarStampSetting, 0));
+  std::set<std::uint32_t> tags, ids;
+  for (NoteRecord& note : *notes) {
+    kex::SettleNoteUid(&note, database);
+    // An id stands for one note: items of the file that name it again get ids of their own.
+    if (note.noteId != 0 && !ids.insert(note.noteId).second) note.noteId = 0;
+    if (kex::NoteUidTag(note) != 0) tags.insert(kex::NoteUidTag(note));
+  }
+  if (tags.empty() && ids.empty()) return true;
+  std::set<std::uint32_t> gone = ids;
+  std::set<std::uint32_t> stored;
+  const int visited = kex::VisitEveryNote(store, [&](const NoteRecord& note) {
+    stored.insert(note.noteId);
+    if (tags.count(kex::NoteUidTag(note))) gone.insert(note.noteId);
+  });
+  if (visited != kex::kStoreOk) return false;
+  for (std::uint32_t id : gone) {
+    if (!stored.count(id)) continue;
+    if (store.DeleteNote(id) != kex::kStoreOk) return false;
+    ++*replaced;
+  }
+  return true;
+}
+
 int ImportFile(kex::NoteStore& store, const std::string& path) {
   std::error_code probe;
   if (std::filesystem::is_directory(path, probe))
@@ -69,6 +101,12 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
 
   if (store.Begin() != kex::kStoreOk)
     return kex::Fail("import", kex::kExitNotFound, path + ": " + store.LastError());
+  std::size_t replaced = 0;
+  if (!ReplaceByUid(store, &notes, &replaced)) {
+    const std::string why = store.LastError();
+    store.Rollback();
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + why + "; nothing imported");
+  }
   for (NoteRecord& note : notes) {
     if (store.AddNote(&note) != kex::kStoreOk) {
       const std::string why = store.LastError();
@@ -80,7 +118,11 @@ int ImportFile(kex::NoteStore& store, const std::string& path) {
     store.Rollback();
     return kex::Fail("import", kex::kExitNotFound, path + ": " + store.LastError());
   }
-  std::printf("%s: %s\n", path.c_str(), ReportText(report).c_str());
+  std::string text = ReportText(report);
+  if (replaced != 0)
+    text += ", replacing " + std::to_string(replaced) + (replaced == 1 ? " note" : " notes") +
+            " of an earlier import or export";
+  std::printf("%s: %s\n", path.c_str(), text.c_str());
   if (report.invalidUtf8 != 0)
     std::fprintf(stderr, "kexnote import: %s: %zu invalid UTF-8 %s replaced by U+FFFD\n",
                  path.c_str(), report.invalidUtf8,

@@ -249,15 +249,7 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
   return kExitDone;
 }
 
-void PrintNoteLine(const NoteRecord& note) {
-  std::string text = kex::TerminalText(FieldText(note.who));
-  if (!text.empty() && note.what[0] != '\0') text += " / ";
-  text += kex::TerminalText(FieldText(note.what));
-  std::printf("%u\t%s\t%s\t%s\t%s\t%s%s\n", note.noteId, kex::LocalTimeText(note.startTime).c_str(),
-              note.endTime > note.startTime ? kex::LocalTimeText(note.endTime).c_str() : "-",
-              kex::WordOfNoteType(note), kex::WordOfStatus(note.status), text.c_str(),
-              note.repeatParent != 0 ? " (repeats)" : "");
-}
+void PrintNoteLine(const NoteRecord& note) { std::printf("%s\n", kex::NoteListLine(note).c_str()); }
 
 // The days kexnote list shows without --to.
 constexpr int kListDays = 30;
@@ -349,6 +341,7 @@ int RunDone(NoteStore& store, const std::vector<std::string>& words) {
 }
 
 int RunExport(NoteStore& store, const std::vector<std::string>& words) {
+  if (!words.empty() && words[0] == "--ics") return kex::ExportCalendarFile(store, words);
   auto id = ReadId(words, 2);
   if (!id) return Fail("export", kExitBadInput, "usage: kexnote export ID FILE");
   NoteRecord note;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kex/calendar_export.h"
 #include "kex/note_import.h"
 
 namespace quince::kex {
@@ -25,7 +26,7 @@ namespace {
 // --- the text handed to the library
 
 // The properties an entry is made of.
-constexpr const char* kEntryProperties[] = {"FN", "N", "EMAIL", "TEL", "ADR"};
+constexpr const char* kEntryProperties[] = {"FN", "N", "EMAIL", "TEL", "ADR", "UID"};
 
 enum class ValueEncoding { kText, kQuotedPrintable, kBinary };
 
@@ -235,6 +236,7 @@ bool ReadCardNotes(const ScannedFile& file, std::vector<NoteRecord>* notes, Impo
     PutImportText(note.who, sizeof note.who, who, report);
     PutImportText(note.what, sizeof note.what, Joined(phones, ", "), report);
     PutImportComment(&note, addresses.empty() ? std::string() : addresses.front(), report);
+    if (auto uids = Values(card, "UID", ""); !uids.empty()) SetNoteUid(&note, uids.front());
     read.push_back(note);
   } while (vf_get_next_object(&card));
   report->notes += read.size();

@@ -67,6 +67,12 @@ int MarkConflicts(std::vector<StoredEntry>& entries) {
   return conflicts;
 }
 
+struct RecordObserver {
+  SummaryRecordObserver call = nullptr;
+  void* context = nullptr;
+};
+RecordObserver g_recordObserver;
+
 void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::size_t total) {
   auto& state = State();
   const ClientContext& context = CurrentContext();
@@ -80,6 +86,7 @@ void BuildSummaryEntries(const ServiceBuffer& buffer, std::size_t first, std::si
   NoteRecord note;
   for (std::size_t at = first; at < total; ++at) {
     std::memcpy(&note, buffer.data() + RecordOffset(at - first), sizeof note);
+    if (g_recordObserver.call != nullptr) g_recordObserver.call(note, g_recordObserver.context);
     StoredEntry& entry = state.building.entries[at];
     entry = StoredEntry{};
     entry.noteId = note.noteId;
@@ -177,6 +184,10 @@ void Publish() {
 }
 
 }  // namespace
+
+void ObserveSummaryRecords(SummaryRecordObserver observer, void* context) {
+  g_recordObserver = RecordObserver{observer, context};
+}
 
 int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   auto& state = State();

@@ -96,6 +96,12 @@ bool SummaryPending();
 // A chunk of a delivery (messages 30 and 31).
 int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append);
 
+// A program that keeps the notes of a page beside it (a calendar file) is handed every note
+// record of the deliveries that follow, as they are taken into the list, on the thread
+// that receives them; nullptr stops it.
+using SummaryRecordObserver = void (*)(const NoteRecord& note, void* context);
+void ObserveSummaryRecords(SummaryRecordObserver observer, void* context);
+
 // The published list; rows count from 1.
 std::size_t SummaryCount();
 std::string SummaryEntryText(std::size_t row);

@@ -48,6 +48,7 @@
 #include "timetext/client_context.h"
 #include "timetext/command_line_time.h"
 #include "timetext/format_time.h"
+#include "tools/qwebgen_site.h"
 #include "viewer/dropped_inputs.h"
 #include "viewer/output_files.h"
 
@@ -77,6 +78,7 @@ void PrintHelp() {
       "  -o PATH                     where to save the page (default: the view's default name,\n"
       "                              or the pod's name, in the HTML directory of Qweb.ini)\n"
       "  --version                   print the version\n");
+  std::printf("%s", SiteOptionsHelp());
 }
 
 int Usage(const std::string& text) {
@@ -92,6 +94,7 @@ struct Options {
   bool noIcons = false, legend = false, noHeaders = false, memo = false;
   std::vector<std::string> hide;
   std::optional<std::string> bgcolor;
+  SiteOptions site;  // the month grid and the published site
 };
 
 int ParseView(const std::string& name, Options* o) {
@@ -190,6 +193,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
         return Usage("-o takes a path of 1 to " + std::to_string(kRequestPathSize - 1) +
                      " characters");
       o->output = v;
+    } else if (const int site = ParseSiteOption(argc, argv, &i, &o->site); site >= 0) {
+      code = site;
     } else {
       return Usage("unknown argument \"" + std::string(arg) + "\"");
     }
@@ -197,7 +202,7 @@ int ParseArgs(int argc, char** argv, Options* o) {
   }
   if ((o->note ? 1 : 0) + (o->pod ? 1 : 0) + (o->time ? 1 : 0) > 1)
     return Usage("--note, --pod and --time exclude each other");
-  return 0;
+  return CheckSiteOptions(o->site, o->output.has_value(), o->note || o->pod || o->time, o->view);
 }
 
 // ---- The request ------------------------------------------------------------------------
@@ -471,7 +476,10 @@ int main(int argc, char** argv) {
   ViewRequest request;
   if (int code = BuildRequest(options, &request); code != 0) return code;
   std::filesystem::path page;
-  if (int code = ChoosePagePlace(options, &request, &page); code != 0) return code;
+  if (!options.site.site) {
+    if (int code = ChoosePagePlace(options, &request, &page); code != 0) return code;
+    if (options.site.grid && !options.output) page.replace_filename("Grid.htm");
+  }
   g_phases.Mark("request, page place");
 
   RunEnd end;
@@ -507,8 +515,12 @@ int main(int argc, char** argv) {
   // One page needs no background thread: the wait for its notes reads the request queue,
   // and handles whatever else the service sends meanwhile as the thread would.
   ServeRequestsWhileWaiting(true);
+  if (options.site.site) return RunSite(request, options.site);
   if (int code = ReadRequestTimes(options, &request); code != 0) return code;
-  if (int code = WritePageFile(request, page); code != 0) return code;
+  if (int code = options.site.grid ? WriteGridPageFile(request, options.site, page)
+                                   : WritePageFile(request, page);
+      code != 0)
+    return code;
   g_phases.Mark("page");
   std::printf("%s\n", page.c_str());
   return 0;

@@ -150,6 +150,75 @@ TEST_F(CommandLineTimeTest, EveryOtherTextGoesToTheParserUnchanged) {
   }
 }
 
+// Days counted from today, Wednesday 16 December 2026 10:00 (or from the reference given).
+TEST_F(CommandLineTimeTest, DaysCountedFromToday) {
+  struct Case {
+    const char* text;
+    TimeValue reference;  // 0: now
+    TimeValue start;
+    TimeUnit unit;
+  } cases[] = {
+      {"yesterday", 0, Local(2026, 12, 15), kUnitDay},
+      {"Yesterday", Local(2027, 3, 1, 9), Local(2027, 2, 28), kUnitDay},
+      {"last monday", 0, Local(2026, 12, 14), kUnitDay},
+      {"LAST  Wed", 0, Local(2026, 12, 9), kUnitDay},  // today is a Wednesday: a week back
+      {"last thurs", 0, Local(2026, 12, 10), kUnitDay},
+      {"last sunday", Local(2027, 1, 2), Local(2026, 12, 27), kUnitDay},
+      {"last week", 0, Local(2026, 12, 6), kUnitWeek},
+      {"last month", 0, Local(2026, 11, 1), kUnitMonth},
+      {"last year", 0, Local(2025, 1, 1), kUnitYear},
+      {"in 3 days", 0, Local(2026, 12, 19), kUnitDay},
+      {"in 1 day", 0, Local(2026, 12, 17), kUnitDay},
+      {"in a week", 0, Local(2026, 12, 23), kUnitDay},
+      {"in 2 weeks", Local(2026, 12, 21, 10), Local(2027, 1, 4), kUnitDay},
+      {"in 3 months", 0, Local(2027, 3, 16), kUnitDay},
+      {"in one year", 0, Local(2027, 12, 16), kUnitDay},
+      {"2 weeks ago", 0, Local(2026, 12, 2), kUnitDay},
+      {"3 days ago", 0, Local(2026, 12, 13), kUnitDay},
+      {"a month ago", 0, Local(2026, 11, 16), kUnitDay},
+      {"1 year ago", 0, Local(2025, 12, 16), kUnitDay},
+      // A month on from a day the next month lacks is that month's last day.
+      {"in 1 month", Local(2027, 1, 31), Local(2027, 2, 28), kUnitDay},
+      {"1 month ago", Local(2028, 3, 31), Local(2028, 2, 29), kUnitDay},
+      // Days are calendar days across daylight-saving changes, not 86,400 seconds.
+      {"in 2 days", Local(2026, 3, 7, 12), Local(2026, 3, 9), kUnitDay},
+      {"in 2 hours", 0, Local(2026, 12, 16, 12), kUnitMinute},
+      {"90 minutes ago", Local(2026, 12, 16, 10, 15, 42), Local(2026, 12, 16, 8, 45), kUnitMinute},
+  };
+  for (const Case& c : cases) {
+    FieldMessage message;
+    TimeValue start = 1, end = 1;
+    TimeUnit unit = 99;
+    ParseCommandLineTime(&message, c.reference, kUnitDay, kParseForward, c.text, &start, &end,
+                         &unit);
+    EXPECT_EQ(message.code, kFieldOk) << c.text << ": " << message.text;
+    EXPECT_EQ(start, c.start) << c.text;
+    EXPECT_EQ(end, c.start) << c.text;
+    EXPECT_EQ(unit, c.unit) << c.text;
+  }
+}
+
+TEST_F(CommandLineTimeTest, CountsThatLeaveTheWindowAreRefused) {
+  for (const char* text : {"in 20 years", "60 years ago", "in 9999 days"}) {
+    const Read read = ReadCommandLine(text);
+    EXPECT_EQ(read.message.code, kParseNotUseful) << text;
+    EXPECT_EQ(std::string(read.message.text), "Sorry, \"" + std::string(text) + "\" is not useful.");
+  }
+}
+
+// Texts that only look like the counted forms are the parser's.
+TEST_F(CommandLineTimeTest, NearMissesOfTheCountedFormsGoToTheParser) {
+  const char* texts[] = {"in 0 days", "in 3 fortnights", "in days", "3 days", "days ago",
+                         "last", "last monday 10am", "in 12345 days", "next week"};
+  for (const char* text : texts) {
+    const Read ours = ReadCommandLine(text);
+    const Read parser = ReadWithParser(text);
+    EXPECT_EQ(ours.start, parser.start) << text;
+    EXPECT_EQ(ours.unit, parser.unit) << text;
+    EXPECT_EQ(ours.message.code, parser.message.code) << text;
+  }
+}
+
 TEST_F(CommandLineTimeTest, TheStartAloneAsTheParserGivesIt) {
   FieldMessage message;
   TimeValue start = 0;

@@ -1,0 +1,294 @@
+// qwebgen --site against a real service: every link of the site opens a file, the calendar
+// files read back (by libical and by a reader of their lines) as the same events, other
+// users' private notes show as busy or not at all, and a run with nothing changed leaves
+// every file as it was; the grid of qwebgen --view month --grid with its day pages.
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/service_harness.h"
+#include "support/test_support.h"
+
+namespace quince {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::ReadFileBytes;
+using testing::RunProgram;
+using testing::ServiceProcess;
+using testing::ServiceWorld;
+
+// A world with a month of notes around today (Wednesday 16 December 2026), a service on
+// it and qwebgen in C:\QUINCE with the icons in its HTML folder.
+class SiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world_.AddPerson("Dana Fox"));
+    const std::vector<std::vector<std::string>> notes = {
+        {"notation", "--start", "dec 1 2026", "--what", "First of the month"},
+        {"appointment", "--start", "dec 31 2026 11pm", "--end", "11:30pm", "--what", "Last"},
+        {"appointment", "--start", "dec 30 2026", "--end", "jan 2 2027", "--what", "Trip"},
+        {"meeting", "--start", "dec 16 2026 8am", "--end", "9am", "--what", "<b>Standup</b> & co",
+         "--repeat", "weekly"},
+        {"meeting", "--start", "dec 18 2026 3pm", "--end", "4pm", "--what", "Secret board",
+         "--owner", "Dana Fox"},
+        {"todo", "--what", "Send the report", "--priority", "1", "--status", "open"},
+        {"phonebook", "--who", "Lee, Ann", "--what", "555-0101, ann@example.org",
+         "--comment", "12 Oak Street"},
+    };
+    for (auto args : notes) Add(args);
+    for (int k = 0; k < 6; ++k)
+      Add({"call", "--start", "dec 21 2026 " + std::to_string(9 + k) + "am", "--what",
+           "Call " + std::to_string(k)});
+    programs_ = world_.Home().Drive('c') / "QUINCE";
+    fs::create_directories(programs_ / "HTML");
+    fs::copy(testing::SourceTree() / "data" / "GRAPHICS", programs_ / "HTML" / "GRAPHICS");
+    fs::copy_file(testing::ProgramPath("qwebgen"), programs_ / "qwebgen");
+    fs::current_path(programs_);
+    service_ = std::make_unique<ServiceProcess>(std::vector<std::string>{"-db", world_.Database().string()});
+    ASSERT_TRUE(service_->Ready());
+    site_ = world_.Home().path() / "public" / "calendar";
+  }
+
+  void Add(std::vector<std::string> args) {
+    args.insert(args.begin(), "add");
+    const ProgramRun added = world_.Kexnote(args);
+    ASSERT_EQ(added.status, 0) << added.err;
+  }
+
+  ProgramRun Qwebgen(std::vector<std::string> args) {
+    return RunProgram((programs_ / "qwebgen").string(), args);
+  }
+
+  ServiceWorld world_;
+  fs::path programs_, site_;
+  std::unique_ptr<ServiceProcess> service_;
+};
+
+std::vector<std::string> Matches(const std::string& text, const std::regex& pattern) {
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1]);
+  return found;
+}
+
+// The events of a calendar file as libical reads it: "UID START SUMMARY" each; a parse
+// error fails the test.
+std::set<std::string> LibicalEvents(const fs::path& file) {
+  std::set<std::string> events;
+  icalcomponent* calendar = icalparser_parse_string(ReadFileBytes(file).c_str());
+  EXPECT_NE(calendar, nullptr) << file;
+  if (calendar == nullptr) return events;
+  EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << file;
+  for (icalcomponent_kind kind : {ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT})
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, kind); c != nullptr;
+         c = icalcomponent_get_next_component(calendar, kind)) {
+      const icaltimetype start =
+          kind == ICAL_VEVENT_COMPONENT ? icalcomponent_get_dtstart(c) : icalcomponent_get_due(c);
+      const char* summary = icalcomponent_get_summary(c);
+      events.insert(std::string(icalcomponent_get_uid(c)) + " " +
+                    (icaltime_is_null_time(start) ? "" : icaltime_as_ical_string(start)) + " " +
+                    (summary != nullptr ? summary : ""));
+    }
+  icalcomponent_free(calendar);
+  return events;
+}
+
+// The same, by a reader of the lines in Python's standard library.
+std::set<std::string> PythonEvents(const fs::path& file) {
+  const ProgramRun run = RunProgram(
+      "/usr/bin/python3", {(testing::SourceTree() / "tests/programs/ics_events.py").string(), file.string()});
+  EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+  std::set<std::string> events;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t at; (at = line.find('\x1f', from)) != std::string::npos; from = at + 1)
+      f.push_back(line.substr(from, at - from));
+    f.push_back(line.substr(from));
+    // Text values are read back unescaped, as libical gives them.
+    std::string summary = std::regex_replace(f[3], std::regex(R"(\\([,;\\]))"), "$1");
+    events.insert(f[1] + " " + f[2] + " " + summary);
+  }
+  return events;
+}
+
+std::map<std::string, struct timespec> ModificationTimes(const fs::path& root) {
+  std::map<std::string, struct timespec> times;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat info {};
+    if (entry.is_regular_file() && stat(entry.path().c_str(), &info) == 0)
+      times[fs::relative(entry.path(), root).string()] = info.st_mtim;
+  }
+  return times;
+}
+
+bool SameTimes(const std::map<std::string, struct timespec>& a,
+               const std::map<std::string, struct timespec>& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, time] : a) {
+    auto other = b.find(name);
+    if (other == b.end() || other->second.tv_sec != time.tv_sec || other->second.tv_nsec != time.tv_nsec)
+      return false;
+  }
+  return true;
+}
+
+TEST_F(SiteTest, EveryLinkOpensAFileAndTheCalendarFilesReadBack) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 here";
+  const ProgramRun run = Qwebgen({"--site", site_.string(), "--title", "Ann's calendar"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, (site_ / "index.htm").string() + "\n");
+  EXPECT_EQ(run.err, "");
+
+  // The eleven pages, the overfull day of the grid, and a calendar file beside each
+  // schedule and the to-do list, a card file beside the phone book.
+  for (const char* name :
+       {"index.htm", "today.htm", "tomorrow.htm", "week.htm", "next-week.htm",
+        "month-2026-12.htm", "month-2027-01.htm", "grid-2026-12.htm", "grid-2027-01.htm",
+        "todo.htm", "phone.htm", "day-2026-12-21.htm", "today.ics", "week.ics",
+        "month-2026-12.ics", "todo.ics", "day-2026-12-21.ics", "phone.vcf", "GRAPHICS/appt.gif"})
+    EXPECT_TRUE(fs::is_regular_file(site_ / name)) << name;
+
+  // Every address of every page opens a file of the site.
+  const std::regex href("(?:HREF|SRC)=\"([^\"]*)\"", std::regex::icase);
+  int links = 0;
+  std::set<std::string> linked;
+  for (const auto& entry : fs::directory_iterator(site_)) {
+    if (entry.path().extension() != ".htm") continue;
+    const std::string page = ReadFileBytes(entry.path());
+    EXPECT_EQ(page.find("<b>Standup"), std::string::npos) << entry.path();  // escaped
+    EXPECT_EQ(page.find("Secret board"), std::string::npos) << entry.path();
+    for (std::string target : Matches(page, href)) {
+      if (target.rfind("tel:", 0) == 0 || target.rfind("mailto:", 0) == 0) continue;
+      std::replace(target.begin(), target.end(), '\\', '/');
+      ++links;
+      linked.insert(target);
+      EXPECT_TRUE(fs::is_regular_file(site_ / target)) << entry.path().filename() << " -> " << target;
+    }
+  }
+  EXPECT_GT(links, 100);
+  EXPECT_TRUE(linked.count("day-2026-12-21.htm"));
+  EXPECT_TRUE(linked.count("grid-2027-01.htm"));
+
+  // The site's title, the grid's event classes, the phone book's links.
+  EXPECT_NE(ReadFileBytes(site_ / "week.htm").find("<TITLE>Ann's calendar: This week</TITLE>"),
+            std::string::npos);
+  const std::string grid = ReadFileBytes(site_ / "grid-2026-12.htm");
+  EXPECT_NE(grid.find("CLASS=\"h-event\""), std::string::npos);
+  const std::string week = ReadFileBytes(site_ / "week.htm");
+  EXPECT_NE(week.find("<TR CLASS=\"h-event\">"), std::string::npos);
+  EXPECT_NE(week.find("<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T08:00\"></DATA>"), std::string::npos);
+  EXPECT_NE(grid.find("<A HREF=\"day-2026-12-21.htm\">+2 more</A>"), std::string::npos);
+  const std::string phone = ReadFileBytes(site_ / "phone.htm");
+  EXPECT_NE(phone.find("<A HREF=\"tel:5550101\">555-0101</A>"), std::string::npos);
+  EXPECT_NE(phone.find("<A HREF=\"mailto:ann@example.org\">"), std::string::npos);
+
+  // The calendar files read back as the same events by both readers; a note repeats once
+  // with its rule; the other user's note is there without its details.
+  for (const char* name : {"today.ics", "week.ics", "month-2026-12.ics", "month-2027-01.ics", "todo.ics"}) {
+    const std::set<std::string> ours = LibicalEvents(site_ / name);
+    EXPECT_FALSE(ours.empty()) << name;
+    EXPECT_EQ(ours, PythonEvents(site_ / name)) << name;
+  }
+  const std::string month = ReadFileBytes(site_ / "month-2026-12.ics");
+  EXPECT_EQ(LibicalEvents(site_ / "month-2026-12.ics").size(), 1u + 1u + 1u + 1u + 1u + 6u);
+  EXPECT_NE(month.find("RRULE:FREQ=WEEKLY\r\n"), std::string::npos);
+  EXPECT_NE(month.find("SUMMARY:(No details available.)\r\nCLASS:PRIVATE\r\n"), std::string::npos);
+  EXPECT_EQ(month.find("Secret"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(site_ / "phone.vcf").find("TEL:555-0101\r\nEMAIL:ann@example.org\r\n"),
+            std::string::npos);
+}
+
+TEST_F(SiteTest, ASecondRunWithNothingChangedRewritesNothing) {
+  ProgramRun run = Qwebgen({"--site", site_.string(), "--changed"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("grid-2026-12.htm\n"), std::string::npos);  // all new
+  const auto before = ModificationTimes(site_);
+  {
+    // Minutes later on the same day: nothing of the run's own time is in the site.
+    testing::ScopedEnv later("QUINCE_NOW", "2026-12-16T10:25:00");
+    run = Qwebgen({"--site", site_.string(), "--changed"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  // The same folder, named with a slash at its end and through a link.
+  run = Qwebgen({"--site", site_.string() + "/", "--changed"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const fs::path link = site_.parent_path() / "link";
+  fs::create_directory_symlink(site_, link);
+  run = Qwebgen({"--site", link.string(), "--changed"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  fs::remove(link);
+  EXPECT_TRUE(SameTimes(before, ModificationTimes(site_)));
+  // Nothing is left beside the site.
+  EXPECT_EQ(std::distance(fs::directory_iterator(site_.parent_path()), fs::directory_iterator()), 1);
+
+  // A note next month changes the pages that show it, and only those.
+  Add({"appointment", "--start", "jan 20 2027 10am", "--what", "Dentist"});
+  run = Qwebgen({"--site", site_.string(), "--changed"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "grid-2027-01.htm\nmonth-2027-01.htm\nmonth-2027-01.ics\n");
+  const auto after = ModificationTimes(site_);
+  EXPECT_EQ(after.at("today.htm").tv_nsec, before.at("today.htm").tv_nsec);
+  EXPECT_EQ(after.at("today.htm").tv_sec, before.at("today.htm").tv_sec);
+}
+
+// Other users' private notes left out entirely; a folder of someone's files is not replaced.
+TEST_F(SiteTest, PrivateNotesLeftOutAndForeignFoldersKept) {
+  const ProgramRun run = Qwebgen({"--site", site_.string(), "--no-private", "--monday", "--months", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const auto& entry : fs::directory_iterator(site_))
+    EXPECT_EQ(ReadFileBytes(entry.path()).find("No details available"), std::string::npos)
+        << entry.path();
+  EXPECT_FALSE(fs::exists(site_ / "grid-2027-01.htm"));
+  EXPECT_NE(ReadFileBytes(site_ / "grid-2026-12.htm").find("<TH WIDTH=14%>Monday\n<TH WIDTH=14%>Tuesday"),
+            std::string::npos);
+
+  const fs::path foreign = world_.Home().path() / "mine";
+  fs::create_directories(foreign);
+  testing::WriteFileBytes(foreign / "letter.txt", "dear");
+  const ProgramRun refused = Qwebgen({"--site", foreign.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("holds files of its own"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFileBytes(foreign / "letter.txt"), "dear");
+}
+
+TEST_F(SiteTest, GridPageAndItsDayPages) {
+  const ProgramRun run = Qwebgen({"--view", "month", "--grid", "--start", "2026-12-05", "-o",
+                                  "C:\\QUINCE\\HTML\\g.htm"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string grid = ReadFileBytes(programs_ / "HTML" / "g.htm");
+  EXPECT_NE(grid.find("<TITLE>December 2026</TITLE>"), std::string::npos);
+  EXPECT_NE(grid.find("(No details available.)"), std::string::npos);
+  EXPECT_NE(grid.find("&lt;b&gt;Standup&lt;/b&gt; &amp; co"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(programs_ / "HTML" / "day-2026-12-21.htm").find("Call 5"), std::string::npos);
+}
+
+TEST(QwebgenSiteOptionsTest, BadUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--site"}, {"--site", "x", "-o", "y"}, {"--site", "x", "--view", "day"},
+      {"--site", "x", "--months", "0"}, {"--site", "x", "--months", "25"},
+      {"--grid", "--view", "week"}, {"--months", "3"}, {"--monday", "--view", "day"},
+      {"--no-private", "--view", "day"}, {"--conflicts"},
+      {"--site", "x", "--pod", "p.pod"},
+  };
+  for (const auto& args : cases) {
+    const ProgramRun run = RunProgram("qwebgen", args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_EQ(run.err.rfind("qwebgen: ", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace quince
