@@ -203,6 +203,7 @@ void FillTimeFields(HWND dialog, const ViewRequest& request) {
 
 void OpenDialog(HWND dialog, ViewRequest* request) {
   g_dialog = ViewDialogState{dialog, request, 0};
+  const ViewTypeLayout layout = ViewTypeLayoutOf(request->viewType);
   AssociateHelp(dialog);
   const HWND viewer = CurrentPageSession().viewer;
   if (viewer != NULLHANDLE && WXViewIsLoading(viewer) != 0) WXViewStopLoad(viewer);
@@ -231,6 +232,8 @@ void OpenDialog(HWND dialog, ViewRequest* request) {
   ShowControl(dialog, kStepForward, true);
   FillTimeFields(dialog, *request);
   UpdateOkButton(dialog);
+  // The first field the user can type in: a hidden start field takes no focus.
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, layout.startShown ? kStartField : kFileField));
 }
 
 void OnFieldFocus(HWND dialog, USHORT id, USHORT code) {
@@ -449,7 +452,7 @@ MRESULT ViewDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
   switch (message) {
     case WM_INITDLG:
       OpenDialog(dialog, static_cast<ViewRequest*>(PVOIDFROMMP(mp2)));
-      return 0;
+      return 1;  // the focus is set
     case WM_CONTROL: {
       const USHORT id = SHORT1FROMMP(mp1);
       const USHORT code = SHORT2FROMMP(mp1);
