@@ -67,7 +67,8 @@ MRESULT ProductInformationProcedure(HWND dialog, ULONG message, MPARAM mp1, MPAR
 void OpenUsersGuide() {
   std::string book = ProgramDirectory();
   if (book.empty() || book.back() != '\\') book.push_back('\\');
-  book += "QWEBMAN.INF Overview";
+  // The book is one argument even in a folder whose name has blanks.
+  book = "\"" + book + "QWEBMAN.INF\" Overview";
   StartProgram("", "VIEW.EXE", book, os2::ExecMode::kAsynchronous, kStartDefault);
 }
 

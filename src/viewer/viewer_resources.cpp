@@ -74,9 +74,9 @@ void RegisterViewerResources() {
                       {kStringErrorTitle, "QuinceWeb error"},
                       {kStringWarningTitle, "QuinceWeb warning"},
                       {64537, "Sorry, cannot display help information."}});
-  RegisterBitmap(0, kProgramIcon, ProgramFile("QWEB.png"));
-  RegisterBitmap(0, kDropIcon, ProgramFile("DROP1.png"));
-  RegisterBitmap(0, kDropIconAlternate, ProgramFile("DROP2.png"));
+  RegisterBitmap(0, kProgramIcon, ProgramFile("QWEB.GIF"));
+  RegisterBitmap(0, kDropIcon, ProgramFile("DROP1.GIF"));
+  RegisterBitmap(0, kDropIconAlternate, ProgramFile("DROP2.GIF"));
   RegisterDialog(0, kProductInfoDialogId,
                  DialogTemplate{"Product Information", WS_VISIBLE, 0, 0,
                                 {BitmapControl(100, kProgramIcon), TextField(101, "QuinceWeb"),
