@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
 #include "dialogs/options.h"
@@ -20,7 +22,14 @@
 namespace quince::testing {
 
 void ViewerSession::SetUp() {
-  headless_ = std::make_unique<ScopedEnv>("QUINCE_HEADLESS", "1");
+  if (Headless()) {
+    headless_ = std::make_unique<ScopedEnv>("QUINCE_HEADLESS", "1");
+  } else {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_FAIL() << "the GTK tests need a display; scripts/test runs them under Xvfb";
+    headless_ = std::make_unique<ScopedEnv>("QUINCE_HEADLESS", std::nullopt);
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  }
   desktop_ = std::make_unique<ScopedEnv>("QUINCE_DESKTOP", desktopDir_.path().string());
   world_ = std::make_unique<ServiceWorld>();
   folder_ = world_->Home().Drive('C') / "QUINCE";

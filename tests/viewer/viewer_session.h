@@ -22,6 +22,8 @@ class ViewerSession : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The headless backend, or the GTK desktop (which needs a display).
+  virtual bool Headless() const { return true; }
 
   // Starts the service on the world (a calendar of three notes in December 2026).
   void StartService();
