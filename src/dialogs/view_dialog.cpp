@@ -100,8 +100,8 @@ void RegisterViewDialog() {
            CheckBox(kGroupBox, "~Group", WS_TABSTOP),
            GroupBox(1104, "Options"), CheckBox(kIconsBox, "Use graph~ics"),
            CheckBox(kHeadersBox, "~HTML headers"), CheckBox(kLegendBox, "~Legend"),
-           PushButton(kStepBack, ""), PushButton(kStepToday, ""), PushButton(kStepForward, ""),
            BitmapControl(kDropIcon, kDropIcon, 0), BitmapControl(kDropIconAlternate, kDropIconAlternate),
+           PushButton(kStepBack, ""), PushButton(kStepToday, ""), PushButton(kStepForward, ""),
            PushButton(DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT),
            PushButton(DID_CANCEL, "Cancel"), PushButton(kHelpButton, "Help")}});
   RegisterAccelTable(0, kViewDialogId,
