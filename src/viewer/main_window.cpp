@@ -139,9 +139,14 @@ void FollowLink(HWND viewer, const WXVIEWEVENT* event) {
   WXViewLoad(viewer, target.data(), 1, 0);
 }
 
+// A page whose pictures are missing reports each of them; one box at a time is enough.
 void ReportLoadError(HWND window) {
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
   ShowMessage(window, ViewerString(kStringLoadError), CurrentPageSession().temporaryPage,
               MB_OK | MB_ERROR);
+  showing = false;
 }
 
 void SetBackgroundColour(ULONG colour) {

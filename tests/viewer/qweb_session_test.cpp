@@ -17,6 +17,7 @@
 #include "platform/pm/pm_messages.h"
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_window.h"
+#include "platform/webview/webview.h"
 #include "platform/webview/webview_probe.h"
 #include "service/connection.h"
 #include "timetext/note_record.h"
@@ -287,6 +288,23 @@ TEST_F(QwebSessionTest, AServiceThatDoesNotDeliverKeepsThePageShown) {
   EXPECT_EQ(LoadCount(), loads);
   EXPECT_EQ(CurrentPageSession().temporaryPage, shown);
   EXPECT_TRUE(std::filesystem::exists(Host(shown)));
+}
+
+TEST_F(QwebSessionTest, MissingPicturesOfAPageGiveOneBoxAtATime) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  int boxes = 0;
+  SetMessageBoxResponder([&](const MessageBoxRecord& box) {
+    EXPECT_EQ(box.text, "Error loading HTML document");
+    // The page's next picture fails while the box is still open.
+    if (++boxes < 3) WinSendMsg(Client(), WXVN_RESOURCEERROR, 0, 0);
+    return MBID_OK;
+  });
+  const std::size_t beeps = BeepLog().size();
+  WinSendMsg(Client(), WXVN_RESOURCEERROR, 0, 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(BeepLog().size(), beeps + 2);
+  EXPECT_EQ(BeepLog().back().frequency, 100u);
 }
 
 // The scratch files at exit: kept with -keeptemp, else removed.
