@@ -85,45 +85,6 @@ std::string& SelfPath() {
   return path;
 }
 
-void BM_StartToStartPage(benchmark::State& state) {
-  double phases[4] = {};
-  for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    char* argv[] = {SelfPath().data(), const_cast<char*>("--first-page"), nullptr};
-    pid_t child = 0;
-    const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&child, SelfPath().c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string out;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (spawned == 0) waitpid(child, &status, 0);
-    long long shownAt = 0;
-    double p[4] = {};
-    if (spawned != 0 || std::sscanf(out.c_str(), "%lld %lf %lf %lf %lf", &shownAt, &p[0], &p[1], &p[2], &p[3]) != 5) {
-      state.SkipWithError("the start page was not shown");
-      return;
-    }
-    state.SetIterationTime(Milliseconds(std::chrono::nanoseconds(shownAt) - start.time_since_epoch()) / 1000.0);
-    for (int k = 0; k < 4; ++k) phases[k] += p[k];
-  }
-  const char* names[] = {"init", "connect", "viewer", "page"};
-  for (int k = 0; k < 4; ++k) state.counters[names[k]] = phases[k] / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_StartToStartPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-
 bool ViewerUp() {
   static bool up = [] {
     const char* args[] = {"qweb"};
@@ -172,6 +133,46 @@ void BM_MonthConfirmed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MonthConfirmed)->Arg(100)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// After the month, whose viewer lives in this process: the starts are other processes.
+void BM_StartToStartPage(benchmark::State& state) {
+  double phases[4] = {};
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char* argv[] = {SelfPath().data(), const_cast<char*>("--first-page"), nullptr};
+    pid_t child = 0;
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&child, SelfPath().c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(child, &status, 0);
+    long long shownAt = 0;
+    double p[4] = {};
+    if (spawned != 0 || std::sscanf(out.c_str(), "%lld %lf %lf %lf %lf", &shownAt, &p[0], &p[1], &p[2], &p[3]) != 5) {
+      state.SkipWithError("the start page was not shown");
+      return;
+    }
+    state.SetIterationTime(Milliseconds(std::chrono::nanoseconds(shownAt) - start.time_since_epoch()) / 1000.0);
+    for (int k = 0; k < 4; ++k) phases[k] += p[k];
+  }
+  const char* names[] = {"init", "connect", "viewer", "page"};
+  for (int k = 0; k < 4; ++k) state.counters[names[k]] = phases[k] / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartToStartPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 

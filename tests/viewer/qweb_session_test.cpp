@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/profile_access.h"
+#include "platform/pm/pm_dialog.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
 #include "dialogs/options.h"
@@ -305,6 +306,50 @@ TEST_F(QwebSessionTest, MissingPicturesOfAPageGiveOneBoxAtATime) {
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(BeepLog().size(), beeps + 2);
   EXPECT_EQ(BeepLog().back().frequency, 100u);
+}
+
+TEST_F(QwebSessionTest, ANoteTimeOnTheCommandLineIsShownAtStart) {
+  StartService();
+  ASSERT_TRUE(StartViewer({"-NoteTime", std::to_string(LocalTime("2026-12-01T00:00:00"))}));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
+  EXPECT_EQ(ViewerPage(Viewer()), CurrentPageSession().temporaryPage);
+  EXPECT_EQ(CurrentPageSession().current.viewType, kViewMonth);
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Budget review"), std::string::npos);
+}
+
+TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().desktopShadow = 1;
+  QueueDialogScript(1200, {CallStep([](HWND dialog) {
+                             char text[300] = {};
+                             WinQueryDlgItemText(dialog, 1205, sizeof text, text);
+                             EXPECT_STREQ(text, "C:\\QUINCE\\HTML");
+                             EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1210), 1);
+                             EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1206), 0);
+                           }),
+                           ClickStep(1206), ClickStep(DID_OK)});
+  ASSERT_TRUE(SelectMenuItem(Frame(), kCommandOptions));
+  ASSERT_TRUE(WaitFor([] { return !DialogLog().empty(); }));
+  EXPECT_EQ(DialogLog().back().title, "File Options");
+  EXPECT_EQ(DialogLog().back().result, DID_OK);
+  EXPECT_EQ(CurrentUserOptions().desktopShadow, 1);
+  EXPECT_EQ(CurrentUserOptions().autoSave, 1);
+  OpenProfile(0, kViewerProfile);
+  std::int32_t stored[3] = {};
+  ReadProfileInts("UserOptions", "Option1", 3, stored);
+  EXPECT_EQ(stored[0], 1);
+  EXPECT_EQ(stored[2], 1);
+}
+
+TEST_F(QwebSessionTest, AutomaticSavingShowsTheSavedFile) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().autoSave = 1;
+  ASSERT_TRUE(ViewThroughDialog(kCommandWeek));
+  EXPECT_EQ(ViewerPage(Viewer()), "C:\\QUINCE\\HTML\\Week.htm");
+  EXPECT_FALSE(CurrentPageSession().pageUnsaved);
+  EXPECT_TRUE(std::filesystem::exists(Host("C:\\QUINCE\\HTML\\Week.htm")));
 }
 
 // The scratch files at exit: kept with -keeptemp, else removed.
