@@ -6,7 +6,9 @@
 //                           time went (counters: init, connect, viewer, page, in ms)
 //   BM_MonthConfirmed/N     from Ctrl+M with OK pressed in the view dialog to the month page
 //                           of N notes shown with its icons (QUINCE_BENCH_MONTH_100 and
-//                           QUINCE_BENCH_MONTH_9999 name the months' start texts)
+//                           QUINCE_BENCH_MONTH_9999 name the months' start texts; the
+//                           counter "generated" is the part until the page file was made
+//                           and handed to the viewer, the rest is WebKit's)
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -99,14 +101,19 @@ bool ViewerUp() {
 }
 
 // One month through the menu's key and the dialog's OK, until the page and its icons are in.
-bool ShowMonth(const std::string& start) {
+// generated: how long until the page file was made and handed to the viewer.
+bool ShowMonth(const std::string& start, double* generated = nullptr) {
   const std::size_t before = Loads();
+  const Clock::time_point pressed = Clock::now();
+  Clock::time_point handed{};
   QueueDialogScript(1100, {TypeStep(301, start), ClickStep(DID_OK)});
   PressKey(CurrentMainWindow().frame, KC_CHAR | KC_CTRL, 'm');
-  return PumpMessagesUntil(
-      [before] {
+  const bool shown = PumpMessagesUntil(
+      [before, &handed] {
         const HWND viewer = CurrentPageSession().viewer;
-        if (Loads() <= before || WXViewIsLoading(viewer) != 0) return false;
+        if (Loads() <= before) return false;
+        if (handed == Clock::time_point{}) handed = Clock::now();
+        if (WXViewIsLoading(viewer) != 0) return false;
         std::string result;
         return EvaluateViewerScript(viewer,
                                     "(function(){var i=Array.from(document.images);return i.length>0&&"
@@ -115,6 +122,8 @@ bool ShowMonth(const std::string& start) {
                result == "yes";
       },
       kTimeLimit);
+  if (generated != nullptr) *generated += Milliseconds(handed - pressed);
+  return shown;
 }
 
 void BM_MonthConfirmed(benchmark::State& state) {
@@ -128,9 +137,11 @@ void BM_MonthConfirmed(benchmark::State& state) {
     state.SkipWithError("the month page did not come");
     return;
   }
+  double generated = 0;
   for (auto _ : state) {
-    if (!ShowMonth(start)) state.SkipWithError("the month page did not come");
+    if (!ShowMonth(start, &generated)) state.SkipWithError("the month page did not come");
   }
+  state.counters["generated"] = generated / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MonthConfirmed)->Arg(100)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
