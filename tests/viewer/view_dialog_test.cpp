@@ -162,6 +162,25 @@ TEST_F(ViewDialogTest, APodDroppedOnTheCustomViewsIconMakesAPodRequest) {
   EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Dentist"), std::string::npos);
 }
 
+TEST_F(ViewDialogTest, ATimeDroppedOnTheCustomViewsIconTakesItsUnit) {
+  const TimeValue first = LocalTime("2026-12-01T00:00:00");
+  ASSERT_TRUE(ViewThroughDialog(kCommandCustom, {CallStep([&](HWND dialog) {
+                                  ExternalDragItem item;
+                                  item.type = "Quince Time";
+                                  item.itemId = first;
+                                  EXPECT_TRUE(DropOnWindow(WinWindowFromID(dialog, kDropIconAlternate), {item}, 5, 5));
+                                }),
+                                WaitForStep(kDroppedTimeMessage), CallStep([](HWND dialog) {
+                                  EXPECT_EQ(Text(dialog, kStartShown), Text(dialog, kStartField));
+                                  EXPECT_FALSE(Text(dialog, kStartShown).empty());
+                                })}));
+  const ViewRequest& current = CurrentPageSession().current;
+  EXPECT_EQ(current.kind, kRequestView);
+  EXPECT_EQ(current.viewType, kViewMonth);
+  EXPECT_EQ(current.startTime, first);
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Budget review"), std::string::npos);
+}
+
 TEST_F(ViewDialogTest, ACustomViewsIconAlternatesOnceASecond) {
   Inspect(kCommandCustom, {CallStep([](HWND dialog) {
                              EXPECT_FALSE(Shown(dialog, kDropIcon));
