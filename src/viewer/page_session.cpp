@@ -10,6 +10,7 @@
 #include "common/log_file.h"
 #include "dialogs/options.h"
 #include "pages/dispatcher.h"
+#include "platform/critical_section.h"
 #include "platform/desktop_object.h"
 #include "platform/file_ops.h"
 #include "platform/pm/pm_msgbox.h"
@@ -21,6 +22,9 @@ namespace quince {
 namespace {
 
 PageSession g_session;
+// A copy of the temporary page's name for the clean-up of a signal, which runs on a
+// thread of its own.
+char g_lastPage[kRequestPathSize] = {};
 
 constexpr std::size_t kMessageSize = 360;
 
@@ -45,7 +49,16 @@ void DeleteTemporaryPage(const std::string& path) {
 
 PageSession& CurrentPageSession() { return g_session; }
 
-void ResetPageSession() { g_session = PageSession{}; }
+void ResetPageSession() {
+  g_session = PageSession{};
+  CritSecLock inside;
+  g_lastPage[0] = '\0';
+}
+
+std::string LastTemporaryPage() {
+  CritSecLock inside;
+  return g_lastPage;
+}
 
 std::string ViewerString(os2::ULONG id) {
   char text[kMessageSize] = {};
@@ -69,6 +82,10 @@ int GenerateAndShow(const ViewRequest& request) {
   }
   if (page != g_session.temporaryPage) DeleteTemporaryPage(g_session.temporaryPage);
   g_session.temporaryPage = page;
+  {
+    CritSecLock inside;
+    SetFieldText(g_lastPage, page);
+  }
   const UserOptions& options = CurrentUserOptions();
   if (options.autoSave) {
     if (SaveShownPage(request.outputPath) != 0) return 0;

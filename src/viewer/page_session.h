@@ -37,6 +37,8 @@ struct PageSession {
 
 PageSession& CurrentPageSession();
 void ResetPageSession();
+// The temporary page as another thread may read it (the clean-up of a signal).
+std::string LastTemporaryPage();
 
 // String `id` of the program's string table.
 std::string ViewerString(os2::ULONG id);

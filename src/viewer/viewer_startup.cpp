@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dialogs/view_options.h"
 #include "pages/dispatcher.h"
 #include "pages/html_writer.h"
+#include "platform/exit_list.h"
 #include "platform/file_ops.h"
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_resources.h"
@@ -37,6 +39,18 @@ struct ViewerRun {
   HMQ queue = NULLHANDLE;
 };
 ViewerRun g_run;
+
+// A viewer ended by a signal (a logout, a kill) cleans up as its normal end does. The
+// routine runs on a thread of its own, so it reads the temporary page from a fixed buffer
+// that the page road keeps, and does nothing once the normal end has cleaned up.
+std::atomic<bool> g_cleanupArmed{false};
+
+void RemoveScratchOnSignal(std::uint32_t reason) {
+  if (reason == TC_EXIT || !g_cleanupArmed.exchange(false)) return;
+  RemoveScratchFiles();
+  const std::string page = LastTemporaryPage();
+  if (!page.empty()) DosDelete(page);
+}
 
 void PrintHelp() {
   std::printf(
@@ -128,6 +142,10 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
                   MB_OK | MB_ERROR | MB_MOVEABLE);
   });
   BindScratchOutput();
+  if (!line.keepTemp) {
+    g_cleanupArmed = true;
+    DosExitList(EXLST_ADD, RemoveScratchOnSignal);
+  }
   WXViewRegisterClass(g_run.anchor);
   ULONG flags = FCF_STANDARD & ~FCF_ICON;
   if (!WinRegisterClass(g_run.anchor, kMainWindowClass, MainWindowProcedure,
@@ -150,6 +168,7 @@ void RunViewerLoop() {
 }
 
 int FinishViewer() {
+  g_cleanupArmed = false;
   MainWindowState& main = CurrentMainWindow();
   DestroyHelp(main.frame);
   CloseServiceConnection();

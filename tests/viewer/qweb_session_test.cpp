@@ -4,6 +4,10 @@
 // the scratch files at exit.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -350,6 +354,26 @@ TEST_F(QwebSessionTest, AutomaticSavingShowsTheSavedFile) {
   EXPECT_EQ(ViewerPage(Viewer()), "C:\\QUINCE\\HTML\\Week.htm");
   EXPECT_FALSE(CurrentPageSession().pageUnsaved);
   EXPECT_TRUE(std::filesystem::exists(Host("C:\\QUINCE\\HTML\\Week.htm")));
+}
+
+TEST_F(QwebSessionTest, ASignalEndsTheViewerWithoutItsScratchFiles) {
+  StartService();
+  const std::string program = ProgramPath("qweb").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Up and connected: the scratch file is made at start, the first stage follows.
+  for (int i = 0; i < 200 && !std::filesystem::exists(folder_ / "qweb.tmp"); ++i) usleep(20000);
+  usleep(300000);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
 }
 
 // The scratch files at exit: kept with -keeptemp, else removed.
