@@ -32,6 +32,14 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return true;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 bool IsRunnableFile(const std::filesystem::path& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -168,6 +176,16 @@ std::vector<std::string> SplitArguments(std::string_view arguments) {
 int FindProgram(std::string_view program, std::string* hostPath) {
   if (program.empty()) return ERROR_FILE_NOT_FOUND;
   if (!IsBareName(program)) return FindThroughDriveMap(program, hostPath);
+  // The platform's book reader is ours, beside the running program: a "view" along PATH
+  // is some other program (commonly a text editor).
+  if (EqualsNoCase(program, "VIEW.EXE") || EqualsNoCase(program, "VIEW")) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path reader = self.parent_path() / kBookReader;
+    if (error || !IsRunnableFile(reader)) return ERROR_FILE_NOT_FOUND;
+    *hostPath = reader.string();
+    return NO_ERROR;
+  }
   // A bare name: the current directory first, then the directories of PATH.
   if (FindThroughDriveMap(program, hostPath) == NO_ERROR) return NO_ERROR;
   const char* path = std::getenv("PATH");

@@ -35,9 +35,14 @@ int DosStartSession(std::string_view title, std::string_view program, std::strin
 // The words of an argument text.
 std::vector<std::string> SplitArguments(std::string_view arguments);
 
+// The program that stands in for the platform's book reader "VIEW.EXE": it shows a book
+// (a folder of HTML topics) at a topic in the help window. It lies beside the programs.
+inline constexpr char kBookReader[] = "qview";
+
 // The host file of a program name: the name through the drive map, or the same without
 // ".EXE"; a bare name (no drive or separator) is looked for in the current directory and
-// then along PATH. 0, 2 or 3.
+// then along PATH. The bare name "VIEW.EXE" is the book reader beside the running program,
+// and nothing else. 0, 2 or 3.
 int FindProgram(std::string_view program, std::string* hostPath);
 
 }  // namespace os2

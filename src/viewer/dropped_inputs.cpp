@@ -10,15 +10,17 @@
 
 namespace quince {
 
-int ReadNoteFile(const char* path, NoteRecord* note) {
+int ReadNoteFile(const char* path, NoteRecord* note, NoteFileBeep beep) {
   // The one reader of note files does the reading; here are the viewer's second try and
   // its log lines.
   NoteFileResult read = ReadNoteRecordFile(path, note);
   if (read.status == kNoteFileUnreadable) {
+    if (beep != nullptr) beep(1000, 100);
     LogLine(path, read.error);
     read = ReadNoteRecordFile(path, note);
     if (read.status == kNoteFileUnreadable) {
       LogLine(path, read.error);
+      if (beep != nullptr) beep(100, 500);
       return 0;
     }
   }

@@ -7,9 +7,13 @@
 
 namespace quince {
 
+// How a reader with a window tells the user that a note file cannot be opened: a short
+// high tone after the first failed try, a long low one after the second.
+using NoteFileBeep = void (*)(unsigned frequency, unsigned milliseconds);
+
 // 1 when a note of an accepted version was read, 0 otherwise (the record then holds the
 // values of a new note). path is an OS/2 path.
-int ReadNoteFile(const char* path, NoteRecord* note);
+int ReadNoteFile(const char* path, NoteRecord* note, NoteFileBeep beep = nullptr);
 
 // Whether the file is a pod; it stays open as the current profile.
 bool IsPodFile(const char* path);

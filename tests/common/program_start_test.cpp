@@ -84,6 +84,21 @@ TEST_F(ProgramStartTest, FindsProgramsAsThePlatformWould) {
   EXPECT_EQ(os2::FindProgram("KEXKEEP.EXE", &host), os2::ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(ProgramStartTest, TheBookReaderIsNeverAViewAlongPath) {
+  // A "view" along PATH (a text editor on many systems) is not the platform's VIEW.EXE;
+  // the book reader lies beside the running program, and the test program has none.
+  Program("view");
+  ScopedEnv path("PATH", dir_.string());
+  std::string host;
+  for (const char* name : {"VIEW.EXE", "view.exe", "VIEW"}) {
+    EXPECT_EQ(os2::FindProgram(name, &host), os2::ERROR_FILE_NOT_FOUND) << name << ": " << host;
+  }
+  EXPECT_EQ(StartProgram("", "VIEW.EXE", "C:\\QUINCE\\QWEBMAN.INF Overview", os2::ExecMode::kAsynchronous,
+                         kStartProcess),
+            os2::ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(fs::exists(out_));
+}
+
 TEST_F(ProgramStartTest, SynchronousChildrenReportHowTheyEnded) {
   struct Case {
     const char* body;

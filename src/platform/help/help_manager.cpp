@@ -272,6 +272,13 @@ os2::HWND HelpWindowOf(os2::HWND helpInstance) {
   return instance != nullptr ? instance->frame : os2::NULLHANDLE;
 }
 
+bool ShowHelpTopic(os2::HWND helpInstance, const std::string& topic) {
+  help::Instance* instance = help::InstanceOf(helpInstance);
+  if (instance == nullptr || topic.find_first_of("\\/:") != std::string::npos) return false;
+  help::ShowPanelFile(*instance, topic + ".htm", 0);
+  return instance->frame != os2::NULLHANDLE && os2::WinIsWindowVisible(instance->frame);
+}
+
 os2::ULONG HelpPanelShown(os2::HWND helpInstance) {
   help::Instance* instance = help::InstanceOf(helpInstance);
   return instance != nullptr ? instance->panel : 0;

@@ -7,6 +7,8 @@
 // since the help tables here hold no subtopics.
 #pragma once
 
+#include <string>
+
 #include "platform/pm/pm_window.h"
 
 namespace os2 {
@@ -79,5 +81,8 @@ namespace quince {
 // The help window of an instance (null before it showed a panel) and the panel shown.
 os2::HWND HelpWindowOf(os2::HWND helpInstance);
 os2::ULONG HelpPanelShown(os2::HWND helpInstance);
+// Shows the panel of a named topic ("Overview" is the file "Overview.htm" of the library),
+// as the book reader opens a book at a topic. False when there is no such topic.
+bool ShowHelpTopic(os2::HWND helpInstance, const std::string& topic);
 
 }  // namespace quince

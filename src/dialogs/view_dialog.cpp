@@ -1,0 +1,500 @@
+// The view dialog.
+//
+// Divisions: the template and the per-view table; opening; fields and enabling; time
+// stepping; drops; OK.
+#include "dialogs/view_dialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/profile_access.h"
+#include "dialogs/drop_handler.h"
+#include "dialogs/field_helpers.h"
+#include "dialogs/help_binding.h"
+#include "dialogs/options.h"
+#include "pages/dispatcher.h"
+#include "platform/clock.h"
+#include "platform/pm/pm_dialog.h"
+#include "platform/pm/pm_menu.h"
+#include "platform/webview/webview.h"
+#include "timetext/calendar.h"
+#include "timetext/client_context.h"
+#include "timetext/dateparse/date_parser.h"
+#include "timetext/format_time.h"
+#include "viewer/dropped_inputs.h"
+#include "viewer/output_files.h"
+#include "viewer/page_session.h"
+
+namespace quince {
+namespace {
+
+using namespace os2;
+
+constexpr const char kPlacementApp[] = "WindowGroup";
+constexpr const char kPlacementKey[] = "ViewDlg";
+// What OK reads of the start text, and the form both texts are written back in.
+constexpr LONG kStartTextRead = 32;
+constexpr std::uint16_t kWrittenBackFormat = 0x6015;
+constexpr std::uint16_t kForward = 0x0002;
+constexpr std::uint16_t kInferAmPm = 0x0004;
+constexpr ULONG kAnimationMilliseconds = 1000;
+
+// The one dialog open at a time and the request it edits.
+struct ViewDialogState {
+  HWND dialog = NULLHANDLE;
+  ViewRequest* request = nullptr;
+  USHORT lastTimeField = 0;  // the time field the stepping buttons act on
+};
+ViewDialogState g_dialog;
+
+std::string ControlText(HWND dialog, USHORT id) {
+  char text[kRequestPathSize] = {};
+  WinQueryDlgItemText(dialog, id, static_cast<LONG>(sizeof text), text);
+  return text;
+}
+
+void ShowControl(HWND dialog, USHORT id, bool show) {
+  WinShowWindow(WinWindowFromID(dialog, id), show);
+}
+
+bool Checked(HWND dialog, USHORT id) { return WinQueryButtonCheckstate(dialog, id) != 0; }
+
+}  // namespace
+
+// ---- The template and the per-view table ---------------------------------------------------
+
+ViewTypeLayout ViewTypeLayoutOf(std::uint8_t viewType) {
+  //                 title              unit start  end    todo   custom clrSt  clrEnd type   status repeat prio   help
+  switch (viewType) {
+    case kViewDay:
+      return {"View Day", kUnitDay, true, false, false, false, false, true, true, true, true, false, 700};
+    case kViewWeek:
+      return {"View Week", kUnitWeek, true, false, false, false, false, true, true, true, true, false, 701};
+    case kViewMonth:
+      return {"View Month", kUnitMonth, true, false, false, false, false, true, true, true, true, false, 702};
+    case kViewTodo:
+      return {"View To Do", kUnitDay, false, false, true, false, false, false, false, true, true, true, 704};
+    case kViewPhone:
+      return {"View Phone Book", kUnitNone, false, false, false, false, true, true, false, false, false, false, 705};
+    case kViewPeriod:
+      return {"View Period", kUnitDay, true, true, false, false, false, false, true, true, true, false, 703};
+    default:
+      return {"View Custom", kUnitDay, false, false, false, true, false, false, true, true, true, true, 706};
+  }
+}
+
+void RegisterViewDialog() {
+  RegisterDialog(
+      0, kViewDialogId,
+      DialogTemplate{
+          "View", WS_VISIBLE, 0, 0,
+          {Label(kStartLabel, "~Starting:"), EntryField(kStartField, 60), TextField(kStartShown, {}, 0),
+           Label(kEndLabel, "~Ending:"), EntryField(kEndField, 60), TextField(kEndShown, {}, 0),
+           Label(kFileLabel, "~File name:"), EntryField(kFileField, 260),
+           RadioButton(kTodoAllButton, "~All notes", WS_TABSTOP | WS_GROUP),
+           RadioButton(kTodoCompletedButton, "Onl~y completed notes", WS_TABSTOP),
+           RadioButton(kTodoOpenButton, "Only ~uncompleted notes", WS_TABSTOP),
+           GroupBox(1117, "Include"), CheckBox(kTypeBox, "~Note type"),
+           CheckBox(kStatusBox, "N~ote status"), CheckBox(kRepeatBox, "~Repetition"),
+           CheckBox(kMemoBox, "~Memo indicator"), CheckBox(kPriorityBox, "~Priority"),
+           CheckBox(kGroupBox, "~Group", WS_TABSTOP),
+           GroupBox(1104, "Options"), CheckBox(kIconsBox, "Use graph~ics"),
+           CheckBox(kHeadersBox, "~HTML headers"), CheckBox(kLegendBox, "~Legend"),
+           BitmapControl(kDropIcon, kDropIcon, 0), BitmapControl(kDropIconAlternate, kDropIconAlternate),
+           PushButton(kStepBack, ""), PushButton(kStepToday, ""), PushButton(kStepForward, ""),
+           PushButton(DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFAULT),
+           PushButton(DID_CANCEL, "Cancel"), PushButton(kHelpButton, "Help")}});
+  RegisterAccelTable(0, kViewDialogId,
+                     AccelTableTemplate{{{AF_VIRTUALKEY, VK_F4, kStepToday},
+                                         {AF_VIRTUALKEY, VK_F5, kStepBack},
+                                         {AF_VIRTUALKEY, VK_F6, kStepForward},
+                                         {AF_VIRTUALKEY, VK_F7, kStepFiner},
+                                         {AF_VIRTUALKEY, VK_F8, kStepCoarser}}});
+}
+
+ULONG RunViewDialog(HWND owner, ViewRequest* request) {
+  return WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
+}
+
+// ---- Fields and enabling -------------------------------------------------------------------
+
+namespace {
+
+void EnableStepping(HWND dialog, bool enable) {
+  for (USHORT id : {kStepBack, kStepToday, kStepForward}) WinEnableControl(dialog, id, enable);
+}
+
+// The Legend box stands for the columns that show icons: it is offered when icons are on
+// and at least one such column is.
+void UpdateLegendBox(HWND dialog, bool countGroup) {
+  bool anyColumn = Checked(dialog, kTypeBox) || Checked(dialog, kStatusBox) ||
+                   Checked(dialog, kRepeatBox) || Checked(dialog, kMemoBox);
+  if (countGroup) anyColumn = anyColumn || Checked(dialog, kGroupBox);
+  WinEnableControl(dialog, kLegendBox, Checked(dialog, kIconsBox) && anyColumn);
+}
+
+// OK needs a file name, and a start where the view has a start field. A custom view has
+// its period once something was dropped.
+void UpdateOkButton(HWND dialog) {
+  const ViewTypeLayout layout = ViewTypeLayoutOf(g_dialog.request->viewType);
+  bool allowed = !ControlText(dialog, kFileField).empty();
+  if (layout.startShown) allowed = allowed && !ControlText(dialog, kStartField).empty();
+  WinEnableControl(dialog, DID_OK, allowed);
+}
+
+void SetChecks(HWND dialog, const ViewRequest& request) {
+  const struct {
+    USHORT id;
+    std::int32_t value;
+  } boxes[] = {{kTypeBox, request.showType},     {kStatusBox, request.showStatus},
+               {kRepeatBox, request.showRepeat}, {kMemoBox, request.showMemo},
+               {kPriorityBox, request.showPriority}, {kIconsBox, request.showIcons},
+               {kHeadersBox, request.showHeaders}, {kLegendBox, request.showLegend}};
+  for (const auto& box : boxes) WinCheckButton(dialog, box.id, box.value != 0 ? 1 : 0);
+}
+
+void ApplyViewType(HWND dialog, ViewRequest* request) {
+  const ViewTypeLayout layout = ViewTypeLayoutOf(request->viewType);
+  WinSetWindowText(dialog, layout.title);
+  request->viewUnit = layout.unit;
+  if (layout.clearStart) {
+    request->startText[0] = '\0';
+    request->startTime = 0;
+  }
+  if (layout.clearEnd) {
+    request->endText[0] = '\0';
+    request->endTime = 0;
+  }
+  const bool labels = layout.startShown || layout.custom;
+  ShowControl(dialog, kStartLabel, labels);
+  ShowControl(dialog, kStartField, layout.startShown);
+  ShowControl(dialog, kStartShown, layout.custom);
+  ShowControl(dialog, kEndLabel, layout.endShown || layout.custom);
+  ShowControl(dialog, kEndField, layout.endShown);
+  ShowControl(dialog, kEndShown, layout.custom);
+  for (USHORT id : {kTodoAllButton, kTodoCompletedButton, kTodoOpenButton})
+    ShowControl(dialog, id, layout.todoButtons);
+  if (layout.todoButtons) {
+    const USHORT selected = request->todoFilter == kTodoCompleted ? kTodoCompletedButton
+                            : request->todoFilter == kTodoOpen    ? kTodoOpenButton
+                                                                  : kTodoAllButton;
+    WinCheckButton(dialog, selected, 1);
+  }
+  WinEnableControl(dialog, kTypeBox, layout.typeEnabled);
+  WinEnableControl(dialog, kStatusBox, layout.statusEnabled);
+  WinEnableControl(dialog, kRepeatBox, layout.repeatEnabled);
+  WinEnableControl(dialog, kPriorityBox, layout.priorityEnabled);
+  if (layout.custom) WinStartTimer(WinQueryAnchorBlock(dialog), dialog, kAnimationTimer, kAnimationMilliseconds);
+}
+
+void FillTimeFields(HWND dialog, const ViewRequest& request) {
+  const ViewTypeLayout layout = ViewTypeLayoutOf(request.viewType);
+  const std::uint16_t format = CurrentContext().timeFormat;
+  if (layout.startShown) {
+    const TimeValue start = request.startTime != 0 ? request.startTime : ClockNow();
+    WinSetDlgItemText(dialog, kStartField, FormatTime(request.viewUnit, start, format).c_str());
+  }
+  if (layout.endShown) {
+    const std::string end =
+        request.endTime != 0 ? FormatTime(request.viewUnit, request.endTime, format) : "";
+    WinSetDlgItemText(dialog, kEndField, end.c_str());
+  }
+}
+
+void OpenDialog(HWND dialog, ViewRequest* request) {
+  g_dialog = ViewDialogState{dialog, request, 0};
+  const ViewTypeLayout layout = ViewTypeLayoutOf(request->viewType);
+  AssociateHelp(dialog);
+  const HWND viewer = CurrentPageSession().viewer;
+  if (viewer != NULLHANDLE && WXViewIsLoading(viewer) != 0) WXViewStopLoad(viewer);
+  SWP placement;
+  if (ReadWindowPlacement(kPlacementApp, kPlacementKey, &placement) == 0 && placement.cx >= 1)
+    WinSetWindowPos(dialog, NULLHANDLE, placement.x, placement.y, 0, 0, SWP_MOVE);
+  AttachDropHandler(WinWindowFromID(dialog, kDropIcon), dialog);
+  AttachDropHandler(WinWindowFromID(dialog, kDropIconAlternate), dialog);
+  ShowControl(dialog, kDropIcon, false);
+  ShowControl(dialog, kDropIconAlternate, true);
+  WinSetAccelTable(WinQueryAnchorBlock(dialog), WinLoadAccelTable(WinQueryAnchorBlock(dialog), 0, kViewDialogId), dialog);
+  SetDirectionGlyphs(dialog);
+
+  EnableStepping(dialog, false);
+  SetChecks(dialog, *request);
+  UpdateLegendBox(dialog, false);
+  WinSendDlgItemMsg(dialog, kStartField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
+  WinSendDlgItemMsg(dialog, kEndField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
+  WinSendDlgItemMsg(dialog, kFileField, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
+  DefaultOutputPath(request);
+  request->kind = kRequestView;
+  ApplyViewType(dialog, request);
+  WinSetDlgItemText(dialog, kFileField, request->outputPath);
+  ShowControl(dialog, kStepBack, true);
+  ShowControl(dialog, kStepToday, true);
+  ShowControl(dialog, kStepForward, true);
+  FillTimeFields(dialog, *request);
+  UpdateOkButton(dialog);
+  // The first field the user can type in: a hidden start field takes no focus.
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, layout.startShown ? kStartField : kFileField));
+}
+
+void OnFieldFocus(HWND dialog, USHORT id, USHORT code) {
+  if (id != kStartField && id != kEndField) return;
+  if (code == EN_SETFOCUS) {
+    g_dialog.lastTimeField = id;
+    EnableStepping(dialog, true);
+  } else if (code == EN_KILLFOCUS) {
+    // A click on a stepping button takes the focus there; the buttons stay usable for it.
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const USHORT focusId = focus != NULLHANDLE ? WinQueryWindowUShort(focus, QWS_ID) : 0;
+    if (focusId != kStepBack && focusId != kStepToday && focusId != kStepForward)
+      EnableStepping(dialog, false);
+  }
+}
+
+}  // namespace
+
+// ---- Time stepping ---------------------------------------------------------------------------
+
+void StepTimeField(HWND dialog, USHORT command) {
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  USHORT field = focus != NULLHANDLE && WinQueryWindow(focus, QW_PARENT) == dialog
+                     ? WinQueryWindowUShort(focus, QWS_ID)
+                     : 0;
+  // A stepping button acts on the field it was offered for.
+  if ((field == kStepBack || field == kStepToday || field == kStepForward) &&
+      (command == kStepBack || command == kStepToday || command == kStepForward))
+    field = g_dialog.lastTimeField;
+  if (field != kStartField && field != kEndField) return;
+  const ClientContext& context = CurrentContext();
+  const TimeValue now = ClockNow();
+  FieldMessage message;
+  TimeValue start = 0, end = 0;
+  TimeUnit startUnit = kUnitNone, endUnit = kUnitNone;
+  const std::string startText = ControlText(dialog, kStartField);
+  const std::string endText = ControlText(dialog, kEndField);
+  ParseStartTime(&message, now, kUnitNone, context.listTimeFormat, startText.c_str(), &start, &startUnit);
+  ParseStartTime(&message, start, startUnit, context.listTimeFormat, endText.c_str(), &end, &endUnit);
+
+  TimeValue value = 0;
+  TimeUnit unit = kUnitNone;
+  if (command == kStepToday) {
+    if (field == kStartField) {
+      unit = startUnit;
+      value = now;
+    } else {
+      unit = endUnit;
+      value = StepForward(unit, start, start + 600);
+    }
+    value = StartOfUnit(unit, value);
+  } else {
+    const std::string text = field == kStartField ? startText : endText;
+    if (text.empty()) return;
+    FieldMessage read;
+    ParseStartTime(&read, start, NaturalUnit(start), context.listTimeFormat | kForward, text.c_str(),
+                   &value, &unit);
+    if (read.code != kFieldOk) return;
+    switch (command) {
+      case kStepBack: value = StepBack(unit, value, value); break;
+      case kStepForward: value = StepForward(unit, value, value); break;
+      case kStepFiner: unit = FinerUnit(unit); break;
+      case kStepCoarser: unit = CoarserUnit(unit); break;
+      default: return;
+    }
+  }
+  WinSetDlgItemText(dialog, field, FormatTime(unit, value, context.timeFormat).c_str());
+}
+
+// ---- Drops -------------------------------------------------------------------------------------
+
+void ShowDroppedNotePeriod(HWND dialog, const NoteRecord& note) {
+  WinEnableControl(dialog, DID_OK, true);
+  ShowControl(dialog, kStartShown, true);
+  ShowControl(dialog, kStartField, false);
+  if (note.startTime != 0) {
+    WinSetDlgItemText(dialog, kStartShown, FormatTime(NoteUnit(note), note.startTime, kWrittenBackFormat).c_str());
+    if (note.endTime != note.startTime) {
+      WinSetDlgItemText(dialog, kEndShown, FormatTime(NoteUnit(note), note.endTime, kWrittenBackFormat).c_str());
+      ShowControl(dialog, kEndShown, true);
+      ShowControl(dialog, kEndField, false);
+    }
+    return;
+  }
+  const char* text = "";
+  if (note.endTime == 0xFFFFFFFF) {
+    switch (note.status) {
+      case 7: text = "Overdue List"; break;
+      case -9: text = "Completed To Do List"; break;
+      default: text = "To Do List"; break;
+    }
+  } else if (note.endTime == 0) {
+    text = "Phone Book";
+  }
+  WinSetDlgItemText(dialog, kStartShown, text);
+}
+
+namespace {
+
+void OnDroppedFile(HWND dialog, const char* path) {
+  ViewRequest* request = g_dialog.request;
+  if (IsPodFile(path)) {
+    request->kind = kRequestPod;
+    SetFieldText(request->podPath, path);
+    WinSetDlgItemText(dialog, kStartShown, "Quince Pod");
+    WinSetDlgItemText(dialog, kStartLabel, "Type:");
+    WinSetDlgItemText(dialog, kEndLabel, "Name:");
+    const char* slash = std::strrchr(path, '\\');
+    WinSetDlgItemText(dialog, kEndShown, slash != nullptr ? slash + 1 : path);
+    ShowControl(dialog, kStartShown, true);
+    ShowControl(dialog, kEndShown, true);
+    ShowControl(dialog, kStartField, false);
+    ShowControl(dialog, kEndField, false);
+    WinEnableControl(dialog, DID_OK, !ControlText(dialog, kFileField).empty());
+    return;
+  }
+  if (ReadNoteFile(path, &request->note)) {
+    request->kind = kRequestNote;
+    request->hasNote = 1;
+    ShowDroppedNotePeriod(dialog, request->note);
+  } else {
+    request->kind = kRequestNone;
+    request->hasNote = 0;
+  }
+}
+
+void OnDroppedTime(HWND dialog, TimeValue time) {
+  ViewRequest* request = g_dialog.request;
+  request->startTime = time;
+  request->viewUnit = NaturalUnit(time);
+  request->viewType = static_cast<std::uint8_t>(ViewTypeOfUnit(request->viewUnit));
+  SetFieldText(request->startText, FormatTime(request->viewUnit, time, CurrentContext().timeFormat));
+  WinSetDlgItemText(dialog, kStartShown, request->startText);
+  WinSetDlgItemText(dialog, kStartField, request->startText);
+  request->endTime = request->startTime;
+  SetFieldText(request->endText, request->startText);
+  WinSetDlgItemText(dialog, kEndShown, request->endText);
+  WinSetDlgItemText(dialog, kEndField, request->endText);
+  request->kind = kRequestView;
+  UpdateOkButton(dialog);
+}
+
+// ---- OK ----------------------------------------------------------------------------------------
+
+void ReadViewTimes(HWND dialog, ViewRequest* request) {
+  const bool custom = ViewTypeLayoutOf(request->viewType).custom;
+  const std::uint16_t format = CurrentContext().timeFormat;
+  char start[kStartTextRead] = {};
+  WinQueryDlgItemText(dialog, custom ? kStartShown : kStartField, kStartTextRead, start);
+  const std::string end = ControlText(dialog, custom ? kEndShown : kEndField);
+  FieldMessage message;
+  TimeUnit unit = request->viewUnit;
+  // An empty text names no time: the view has none (a to-do list, a phone book, a period
+  // without an end).
+  if (start[0] != '\0') {
+    ParseStartTime(&message, ClockNow(), kUnitDay, format, start, &request->startTime, &unit);
+    SetFieldText(request->startText, FormatTime(unit, request->startTime, kWrittenBackFormat));
+  } else {
+    request->startText[0] = '\0';
+  }
+  if (!end.empty()) {
+    TimeUnit endUnit = unit;
+    ParseStartTime(&message, request->startTime, unit, format | kInferAmPm, end.c_str(),
+                   &request->endTime, &endUnit);
+    SetFieldText(request->endText, FormatTime(endUnit, request->endTime, kWrittenBackFormat));
+  } else {
+    request->endText[0] = '\0';
+    request->endTime = 0;
+  }
+  if (ViewTypeLayoutOf(request->viewType).todoButtons) {
+    request->todoFilter = Checked(dialog, kTodoCompletedButton) ? kTodoCompleted
+                          : Checked(dialog, kTodoOpenButton)    ? kTodoOpen
+                                                                : kTodoAll;
+  }
+  if (request->endTime == request->startTime) request->endTime = 0;
+}
+
+void ReadFlags(HWND dialog, ViewRequest* request) {
+  SetFieldText(request->outputPath, ControlText(dialog, kFileField));
+  request->showType = Checked(dialog, kTypeBox);
+  request->showStatus = Checked(dialog, kStatusBox);
+  request->showRepeat = Checked(dialog, kRepeatBox);
+  request->showMemo = Checked(dialog, kMemoBox);
+  request->showPriority = Checked(dialog, kPriorityBox);
+  request->showIcons = Checked(dialog, kIconsBox);
+  request->showHeaders = Checked(dialog, kHeadersBox);
+  request->showLegend = Checked(dialog, kLegendBox);
+}
+
+void CloseDialog(HWND dialog, ULONG result) {
+  WinStopTimer(WinQueryAnchorBlock(dialog), dialog, kAnimationTimer);
+  WinDismissDlg(dialog, result);
+}
+
+void OnOk(HWND dialog) {
+  ViewRequest* request = g_dialog.request;
+  if (request->kind == kRequestView) ReadViewTimes(dialog, request);
+  ReadFlags(dialog, request);
+  const int code = GenerateAndShow(*request);
+  if (code != 0) ReportPageFailure(code, true);
+  SWP placement;
+  if (WinQueryWindowPos(dialog, &placement)) WriteWindowPlacement(kPlacementApp, kPlacementKey, placement);
+  SaveDialogOptions(*request);
+  CloseDialog(dialog, DID_OK);
+}
+
+void OnAnimationTick(HWND dialog) {
+  const bool first = WinIsWindowVisible(WinWindowFromID(dialog, kDropIcon));
+  ShowControl(dialog, kDropIcon, !first);
+  ShowControl(dialog, kDropIconAlternate, first);
+}
+
+}  // namespace
+
+MRESULT ViewDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      OpenDialog(dialog, static_cast<ViewRequest*>(PVOIDFROMMP(mp2)));
+      return 1;  // the focus is set
+    case WM_CONTROL: {
+      const USHORT id = SHORT1FROMMP(mp1);
+      const USHORT code = SHORT2FROMMP(mp1);
+      if (code == EN_CHANGE && (id == kStartField || id == kFileField)) UpdateOkButton(dialog);
+      if (code == EN_SETFOCUS || code == EN_KILLFOCUS) OnFieldFocus(dialog, id, code);
+      if (code == BN_CLICKED && id == kIconsBox)
+        WinEnableControl(dialog, kLegendBox, Checked(dialog, kIconsBox));
+      if (code == BN_CLICKED &&
+          (id == kTypeBox || id == kStatusBox || id == kRepeatBox || id == kMemoBox || id == kGroupBox))
+        UpdateLegendBox(dialog, true);
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+          OnOk(dialog);
+          return 0;
+        case DID_CANCEL:
+          CloseDialog(dialog, DID_CANCEL);
+          return 0;
+        case kHelpButton:
+          ShowHelpPanel(ViewTypeLayoutOf(g_dialog.request->viewType).helpPanel);
+          return 0;
+        default:
+          StepTimeField(dialog, SHORT1FROMMP(mp1));
+          return 0;
+      }
+    case WM_TIMER:
+      if (LONGFROMMP(mp1) == kAnimationTimer) OnAnimationTick(dialog);
+      return 0;
+    case kDroppedFileMessage:
+      OnDroppedFile(dialog, static_cast<const char*>(PVOIDFROMMP(mp1)));
+      return 0;
+    case kDroppedTimeMessage:
+      OnDroppedTime(dialog, static_cast<TimeValue>(LONGFROMMP(mp1)));
+      return 0;
+    case WM_CLOSE:
+      CloseDialog(dialog, DID_CANCEL);
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}
+
+}  // namespace quince

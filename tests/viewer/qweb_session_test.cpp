@@ -1,0 +1,412 @@
+// Scripted sessions of the viewer on the headless backend against a real service: the
+// start (and its failure without a service), the menu's enabling, saving (F2, Save As,
+// the overwrite prompt, the desktop shadow), drops on the page, the close prompt and
+// the scratch files at exit.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/profile_access.h"
+#include "platform/pm/pm_dialog.h"
+#include "dialogs/drop_handler.h"
+#include "dialogs/help_binding.h"
+#include "dialogs/options.h"
+#include "pages/dispatcher.h"
+#include "platform/pm/pm_drag.h"
+#include "platform/pm/pm_drive.h"
+#include "platform/pm/pm_messages.h"
+#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/pm_window.h"
+#include "platform/webview/webview.h"
+#include "platform/webview/webview_probe.h"
+#include "service/connection.h"
+#include "timetext/note_record.h"
+#include "viewer/main_window.h"
+#include "viewer/page_session.h"
+#include "viewer/viewer_resources.h"
+#include "viewer/viewer_session.h"
+
+namespace quince::testing {
+namespace {
+
+using namespace os2;
+
+constexpr char kHtml[] = "C:\\QUINCE\\HTML\\";
+
+bool Enabled(const std::vector<MenuItemState>& items, USHORT id) {
+  for (const MenuItemState& item : items)
+    if (item.id == id) return item.enabled;
+  ADD_FAILURE() << "no item " << id;
+  return false;
+}
+
+std::size_t BoxesTitled(const std::string& caption) {
+  std::size_t count = 0;
+  for (const MessageBoxRecord& box : MessageBoxLog()) count += box.caption == caption;
+  return count;
+}
+
+class QwebSessionTest : public ViewerSession {};
+
+TEST_F(QwebSessionTest, QueryShowsTheVersionsAndMakesNoWindow) {
+  std::vector<MessageBoxRecord> shown;
+  SetMessageBoxResponder([&](const MessageBoxRecord& box) {
+    shown.push_back(box);
+    return MBID_OK;
+  });
+  EXPECT_FALSE(StartViewer({"-QUERY"}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Query Results");
+  EXPECT_EQ(shown[0].text.rfind("OS/2 Version 240\nWeb Explorer API Version ", 0), 0u) << shown[0].text;
+  EXPECT_EQ(Frame(), NULLHANDLE);
+}
+
+TEST_F(QwebSessionTest, WithoutAServiceItSaysSoAndClosesWithoutASavePrompt) {
+  // No service runs and none can be started from the test program's folder.
+  EXPECT_FALSE(StartViewer({"-query", "with a second argument starts normally"}));
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog()[0].text, "Error communicating with KEX Service process");
+  EXPECT_EQ(MessageBoxLog()[0].caption, "QuinceWeb error");
+  EXPECT_NE(Frame(), NULLHANDLE);
+}
+
+TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
+  EXPECT_EQ(ViewerLoads(Viewer())[0], "file:///C:\\QUINCE\\QWEB.HTM");
+  const std::vector<MenuItemState> file = OpenMenu(Frame(), kFileMenu);
+  ASSERT_EQ(file.size(), 5u);
+  EXPECT_EQ(file[0].text, "~Save\tF2");
+  EXPECT_EQ(file[1].text, "Save ~As...");
+  EXPECT_EQ(file[2].text, "~Options...");
+  EXPECT_TRUE(file[3].separator);
+  EXPECT_EQ(file[4].text, "E~xit\tF3");
+  EXPECT_FALSE(Enabled(file, kCommandSave));
+  EXPECT_FALSE(Enabled(file, kCommandSaveAs));
+  const std::vector<MenuItemState> view = OpenMenu(Frame(), kViewMenu);
+  ASSERT_EQ(view.size(), 9u);
+  EXPECT_EQ(view[2].text, "Month...\tCtrl+M");
+  EXPECT_TRUE(view[7].separator);
+  EXPECT_FALSE(Enabled(view, kCommandRefresh));
+  const std::vector<MenuItemState> help = OpenMenu(Frame(), kHelpMenu);
+  ASSERT_EQ(help.size(), 6u);
+  EXPECT_EQ(help[0].text, "Help ~index");
+  EXPECT_EQ(help[5].text, "~Product information");
+  // Refresh is not there to be chosen before a page.
+  EXPECT_FALSE(SelectMenuItem(Frame(), kCommandRefresh));
+
+  ASSERT_TRUE(ViewThroughDialog(kCommandMonth));
+  const PageSession& session = CurrentPageSession();
+  EXPECT_TRUE(session.pageExists);
+  EXPECT_TRUE(session.pageUnsaved);
+  EXPECT_EQ(ViewerPage(Viewer()), session.temporaryPage);
+  EXPECT_EQ(std::string(session.current.outputPath), std::string(kHtml) + "Month.htm");
+  const std::string page = ReadFileBytes(Host(session.temporaryPage));
+  EXPECT_NE(page.find("Dentist"), std::string::npos);
+  EXPECT_NE(page.find("Budget review"), std::string::npos);
+  // The frame title is the page's title and the output path.
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(" (C:\\QUINCE\\HTML\\Month.htm)") != std::string::npos; }))
+      << FrameTitle();
+  EXPECT_TRUE(Enabled(OpenMenu(Frame(), kFileMenu), kCommandSave));
+  EXPECT_TRUE(Enabled(OpenMenu(Frame(), kViewMenu), kCommandRefresh));
+
+  // A refresh makes a new temporary page and the one before goes.
+  const std::string first = session.temporaryPage;
+  ASSERT_TRUE(ChooseAndWaitForPage(kCommandRefresh));
+  EXPECT_TRUE(std::filesystem::exists(Host(session.temporaryPage)));
+  if (session.temporaryPage != first) {
+    EXPECT_FALSE(std::filesystem::exists(Host(first)));
+  }
+}
+
+TEST_F(QwebSessionTest, HelpCommandsAndTheDialogKeysDoNothingHere) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  // No help library beside the test program: help could not start.
+  EXPECT_FALSE(HelpAvailable());
+  const std::size_t boxes = MessageBoxLog().size();
+  for (USHORT command : {kCommandGeneralHelp, kCommandHelpIndex, kCommandUsingHelp}) {
+    EXPECT_TRUE(SelectMenuItem(Frame(), command));
+  }
+  for (USHORT key : {VK_F4, VK_F5, VK_F6, VK_F7, VK_F8}) PressKey(Frame(), KC_VIRTUALKEY, key);
+  PumpMessages();
+  EXPECT_EQ(MessageBoxLog().size(), boxes);
+  EXPECT_TRUE(DialogLog().empty());
+  EXPECT_EQ(LoadCount(), 1u);
+  EXPECT_FALSE(CurrentPageSession().pageExists);
+}
+
+TEST_F(QwebSessionTest, SaveWithoutAnOutputPathIsSaveAs) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  CurrentPageSession().current.outputPath[0] = '\0';
+  QueueFileDialogAnswer(std::string(kHtml) + "Mine.htm");
+  PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+  ASSERT_TRUE(WaitFor([] { return !FileDialogLog().empty(); }));
+  PumpMessages();
+  EXPECT_EQ(FileDialogLog()[0].title, "QuinceWeb Lite Output File Name");
+  EXPECT_TRUE(std::filesystem::exists(Host(std::string(kHtml) + "Mine.htm")));
+  EXPECT_FALSE(CurrentPageSession().pageUnsaved);
+  EXPECT_EQ(std::string(CurrentPageSession().current.outputPath), std::string(kHtml) + "Mine.htm");
+}
+
+TEST_F(QwebSessionTest, OverwritePromptAnsweredNoLeavesThePageUnsaved) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().promptOverwrite = 1;
+  WriteFileBytes(Host(std::string(kHtml) + "Day.htm"), "saved before");
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  QueueMessageBoxAnswer(MBID_NO);
+  PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+  ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
+  EXPECT_EQ(MessageBoxLog().back().text, "C:\\QUINCE\\HTML\\Day.htm exists, overwrite it?");
+  EXPECT_EQ(MessageBoxLog().back().caption, "QuinceWeb warning");
+  EXPECT_TRUE(CurrentPageSession().pageUnsaved);
+  EXPECT_EQ(ReadFileBytes(Host(std::string(kHtml) + "Day.htm")), "saved before");
+
+  QueueMessageBoxAnswer(MBID_YES);
+  PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+  ASSERT_TRUE(WaitFor([] { return !CurrentPageSession().pageUnsaved; }));
+  EXPECT_NE(ReadFileBytes(Host(std::string(kHtml) + "Day.htm")), "saved before");
+}
+
+TEST_F(QwebSessionTest, ASavedPageGetsOneShadowEvenWhenSavedTwice) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().desktopShadow = 1;
+  ASSERT_TRUE(ViewThroughDialog(kCommandWeek));
+  for (int round = 0; round < 2; ++round) {
+    PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+    ASSERT_TRUE(WaitFor([] { return !CurrentPageSession().pageUnsaved; }));
+    PumpMessages();
+    CurrentPageSession().pageUnsaved = true;
+  }
+  std::vector<std::filesystem::path> shadows;
+  for (const auto& entry : std::filesystem::directory_iterator(desktopDir_.path())) shadows.push_back(entry.path());
+  ASSERT_EQ(shadows.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(shadows[0]));
+  EXPECT_EQ(std::filesystem::read_symlink(shadows[0]), Host(std::string(kHtml) + "Week.htm"));
+}
+
+TEST_F(QwebSessionTest, ADroppedTimeChoosesTheViewByItsUnit) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  struct Case {
+    const char* time;
+    std::uint8_t viewType;
+    const char* page;
+  } cases[] = {{"2026-12-01T00:00:00", kViewMonth, "Month.htm"},
+               {"2026-12-21T00:00:00", kViewDay, "Day.htm"},
+               {"2026-12-21T10:00:00", kViewDay, "Day.htm"}};
+  for (const Case& c : cases) {
+    const std::size_t before = LoadCount();
+    WinPostMsg(Client(), kDroppedTimeMessage, MPFROMLONG(static_cast<LONG>(LocalTime(c.time))), 0);
+    ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; })) << c.time;
+    const ViewRequest& current = CurrentPageSession().current;
+    EXPECT_EQ(current.kind, kRequestView) << c.time;
+    EXPECT_EQ(current.viewType, c.viewType) << c.time;
+    EXPECT_EQ(std::string(current.outputPath), std::string(kHtml) + c.page) << c.time;
+  }
+}
+
+TEST_F(QwebSessionTest, ANoteDroppedOnThePageShowsItsPeriodAndAStrangeFileNothing) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  NoteRecord note{};
+  InitNoteRecord(&note);
+  note.startTime = LocalTime("2026-12-21T00:00:00");
+  note.endTime = LocalTime("2026-12-21T23:59:59");
+  note.timeUnit = kUnitDay;
+  note.reminderStyle = 2;  // the display kind of a dragged view: a schedule
+  const std::string data(reinterpret_cast<const char*>(&note), sizeof note);
+  const std::size_t before = LoadCount();
+  ExternalDragItem item;
+  item.type = "Quince View";
+  item.data = data;
+  ASSERT_TRUE(DropOnWindow(WinWindowFromID(Viewer(), FID_CLIENT), {item}, 10, 10));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; }));
+  EXPECT_EQ(CurrentPageSession().current.kind, kRequestNote);
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Dentist"), std::string::npos);
+
+  // A file that is neither a note nor a pod: two beeps and no page.
+  WriteFileBytes(folder_ / "junk.txt", "not a note");
+  const std::string junk = "C:\\QUINCE\\junk.txt";
+  const std::size_t loads = LoadCount();
+  WinPostMsg(Client(), kDroppedFileMessage, MPFROMP(junk.c_str()), 0);
+  PumpMessages();
+  EXPECT_EQ(LoadCount(), loads);
+  EXPECT_EQ(CurrentPageSession().current.kind, kRequestNone);
+}
+
+TEST_F(QwebSessionTest, ClosingWithAnUnsavedPageAsks) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  // Cancel: still running and connected.
+  QueueMessageBoxAnswer(MBID_CANCEL);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
+  EXPECT_EQ(MessageBoxLog().back().text, "The current file has not been saved.  Would you like to save it?");
+  EXPECT_EQ(MessageBoxLog().back().caption, "QuinceWeb warning");
+  EXPECT_FALSE(CurrentMainWindow().closeAccepted);
+  EXPECT_TRUE(ServiceReachable());
+  EXPECT_TRUE(CurrentMainWindow().connected);
+  // Yes: Save As, then the close goes on.
+  QueueMessageBoxAnswer(MBID_YES);
+  QueueFileDialogAnswer(std::string(kHtml) + "Kept.htm");
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  EXPECT_TRUE(std::filesystem::exists(Host(std::string(kHtml) + "Kept.htm")));
+  EXPECT_FALSE(CurrentMainWindow().connected);
+}
+
+TEST_F(QwebSessionTest, ClosingAnsweredNoLeavesWithoutSaving) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  QueueMessageBoxAnswer(MBID_NO);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  EXPECT_TRUE(FileDialogLog().empty());
+  EXPECT_FALSE(std::filesystem::exists(Host(std::string(kHtml) + "Day.htm")));
+}
+
+TEST_F(QwebSessionTest, AServiceThatDoesNotDeliverKeepsThePageShown) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  const std::string shown = CurrentPageSession().temporaryPage;
+  const std::size_t loads = LoadCount();
+  service_.reset();
+  ASSERT_TRUE(SelectMenuItem(Frame(), kCommandRefresh));
+  ASSERT_TRUE(WaitFor([] { return BoxesTitled("QuinceWeb error") > 0; }));
+  EXPECT_EQ(MessageBoxLog().back().text, "Error communicating with KEX Service process");
+  PumpMessages();
+  EXPECT_EQ(LoadCount(), loads);
+  EXPECT_EQ(CurrentPageSession().temporaryPage, shown);
+  EXPECT_TRUE(std::filesystem::exists(Host(shown)));
+}
+
+TEST_F(QwebSessionTest, MissingPicturesOfAPageGiveOneBoxAtATime) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  int boxes = 0;
+  SetMessageBoxResponder([&](const MessageBoxRecord& box) {
+    EXPECT_EQ(box.text, "Error loading HTML document");
+    // The page's next picture fails while the box is still open.
+    if (++boxes < 3) WinSendMsg(Client(), WXVN_RESOURCEERROR, 0, 0);
+    return MBID_OK;
+  });
+  const std::size_t beeps = BeepLog().size();
+  WinSendMsg(Client(), WXVN_RESOURCEERROR, 0, 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(BeepLog().size(), beeps + 2);
+  EXPECT_EQ(BeepLog().back().frequency, 100u);
+}
+
+TEST_F(QwebSessionTest, ANoteTimeOnTheCommandLineIsShownAtStart) {
+  StartService();
+  ASSERT_TRUE(StartViewer({"-NoteTime", std::to_string(LocalTime("2026-12-01T00:00:00"))}));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
+  EXPECT_EQ(ViewerPage(Viewer()), CurrentPageSession().temporaryPage);
+  EXPECT_EQ(CurrentPageSession().current.viewType, kViewMonth);
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Budget review"), std::string::npos);
+}
+
+TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().desktopShadow = 1;
+  QueueDialogScript(1200, {CallStep([](HWND dialog) {
+                             char text[300] = {};
+                             WinQueryDlgItemText(dialog, 1205, sizeof text, text);
+                             EXPECT_STREQ(text, "C:\\QUINCE\\HTML");
+                             EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1210), 1);
+                             EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1206), 0);
+                           }),
+                           ClickStep(1206), ClickStep(DID_OK)});
+  ASSERT_TRUE(SelectMenuItem(Frame(), kCommandOptions));
+  ASSERT_TRUE(WaitFor([] { return !DialogLog().empty(); }));
+  EXPECT_EQ(DialogLog().back().title, "File Options");
+  EXPECT_EQ(DialogLog().back().result, DID_OK);
+  EXPECT_EQ(CurrentUserOptions().desktopShadow, 1);
+  EXPECT_EQ(CurrentUserOptions().autoSave, 1);
+  OpenProfile(0, kViewerProfile);
+  std::int32_t stored[3] = {};
+  ReadProfileInts("UserOptions", "Option1", 3, stored);
+  EXPECT_EQ(stored[0], 1);
+  EXPECT_EQ(stored[2], 1);
+}
+
+TEST_F(QwebSessionTest, AutomaticSavingShowsTheSavedFile) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  CurrentUserOptions().autoSave = 1;
+  ASSERT_TRUE(ViewThroughDialog(kCommandWeek));
+  EXPECT_EQ(ViewerPage(Viewer()), "C:\\QUINCE\\HTML\\Week.htm");
+  EXPECT_FALSE(CurrentPageSession().pageUnsaved);
+  EXPECT_TRUE(std::filesystem::exists(Host("C:\\QUINCE\\HTML\\Week.htm")));
+}
+
+TEST_F(QwebSessionTest, ASignalEndsTheViewerWithoutItsScratchFiles) {
+  StartService();
+  const std::string program = ProgramPath("qweb").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Up and connected: the scratch file is made at start, the first stage follows.
+  for (int i = 0; i < 200 && !std::filesystem::exists(folder_ / "qweb.tmp"); ++i) usleep(20000);
+  usleep(300000);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
+}
+
+// The scratch files at exit: kept with -keeptemp, else removed.
+class ScratchAtExitTest : public ViewerSession, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScratchAtExitTest, KeptOrRemoved) {
+  const bool keep = GetParam();
+  StartService();
+  ASSERT_TRUE(StartViewer(keep ? std::vector<std::string>{"-keeptemp"} : std::vector<std::string>{}));
+  // A dropped note rendered into QUINCE.DAT here, and its page.
+  NoteRecord note{};
+  InitNoteRecord(&note);
+  note.startTime = LocalTime("2026-12-21T00:00:00");
+  note.timeUnit = kUnitDay;
+  ExternalDragItem item;
+  item.type = "Quince View";
+  item.data.assign(reinterpret_cast<const char*>(&note), sizeof note);
+  const std::size_t before = LoadCount();
+  ASSERT_TRUE(DropOnWindow(WinWindowFromID(Viewer(), FID_CLIENT), {item}, 10, 10));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; }));
+  const std::filesystem::path page = Host(CurrentPageSession().temporaryPage);
+  QueueMessageBoxAnswer(MBID_NO);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  FinishViewer();
+  for (const std::filesystem::path& file :
+       {folder_ / "qweb.tmp", folder_ / "QUINCE.DAT", folder_ / "Note.log", page}) {
+    EXPECT_EQ(std::filesystem::exists(file), keep) << file;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "QWEB.HTM"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepTemp, ScratchAtExitTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace quince::testing

@@ -1,0 +1,123 @@
+// The viewer on the GTK desktop with the WebKit viewer, against a real service with a
+// small calendar: Ctrl+M and OK show the month page with its icons (a picture is taken),
+// the frame title is the page's title with its output path, F2 saves it, a pod dropped on
+// the page shows the pod's page, and closing with an unsaved page asks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/pm/pm_drag.h"
+#include "platform/pm/pm_drive.h"
+#include "platform/pm/pm_messages.h"
+#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/pm_picture.h"
+#include "platform/pm/pm_window.h"
+#include "platform/webview/webview.h"
+#include "platform/webview/webview_probe.h"
+#include "viewer/main_window.h"
+#include "viewer/page_session.h"
+#include "viewer/viewer_resources.h"
+#include "viewer/viewer_session.h"
+
+namespace quince::testing {
+namespace {
+
+using namespace os2;
+
+class QwebGtkTest : public ViewerSession {
+ protected:
+  bool Headless() const override { return false; }
+  void SetUp() override {
+    ViewerSession::SetUp();
+    std::filesystem::copy(std::filesystem::path(QUINCE_SOURCE_DIR) / "data" / "GRAPHICS", folder_ / "HTML" / "GRAPHICS",
+                          std::filesystem::copy_options::recursive);
+    StartService();
+  }
+  std::string PicturePath(const std::string& name) const {
+    const char* keep = std::getenv("QUINCE_SCREENSHOTS");
+    const std::filesystem::path folder =
+        keep != nullptr && keep[0] != '\0' ? std::filesystem::path(keep) : pictures_.path();
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+  }
+  // Waits until the viewer shows the page and every image of it has come in.
+  bool PageComplete(const std::string& page, int* images) {
+    return WaitFor([&] {
+      if (ViewerPage(Viewer()) != page || WXViewIsLoading(Viewer()) != 0) return false;
+      std::string result;
+      if (!EvaluateViewerScript(Viewer(),
+                                "(function(){var i=Array.from(document.images);"
+                                "return i.every(function(x){return x.complete&&x.naturalWidth>0})?String(i.length):'-1';})()",
+                                &result, 2000))
+        return false;
+      // The new document, once its icons are in (every page here has some).
+      *images = std::atoi(result.c_str());
+      return *images > 0;
+    });
+  }
+  TempDir pictures_;
+};
+
+TEST_F(QwebGtkTest, MonthPageSavedPodDroppedAndTheCloseAsks) {
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
+  const std::size_t before = LoadCount();
+  QueueDialogScript(1100, {ClickStep(DID_OK)});
+  PressKey(Frame(), KC_CHAR | KC_CTRL, 'm');
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; }));
+  const std::string page = CurrentPageSession().temporaryPage;
+  int images = 0;
+  ASSERT_TRUE(PageComplete(page, &images));
+  EXPECT_GT(images, 0);
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(" (C:\\QUINCE\\HTML\\Month.htm)") != std::string::npos; }))
+      << FrameTitle();
+  char title[256] = {};
+  WXViewQueryTitle(Viewer(), title, sizeof title);
+  EXPECT_NE(title[0], '\0');
+  EXPECT_EQ(FrameTitle(), std::string(title) + " (C:\\QUINCE\\HTML\\Month.htm)");
+  ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
+  const std::string picture = PicturePath("qweb-month.png");
+  ASSERT_TRUE(CaptureWindow(Frame(), picture));
+  const std::optional<PictureSummary> summary = SummarizePicture(picture);
+  ASSERT_TRUE(summary.has_value());
+  EXPECT_GT(summary->colors, 8);  // the icons' colours beside the text
+
+  // F2 saves under the view's name.
+  PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+  ASSERT_TRUE(WaitFor([] { return !CurrentPageSession().pageUnsaved; }));
+  EXPECT_NE(ReadFileBytes(Host("C:\\QUINCE\\HTML\\Month.htm")).find("Dentist"), std::string::npos);
+
+  // A pod dropped on the page shows the pod's page.
+  const ProgramRun baked = RunProgram("bakepods", {(folder_ / "PODS").string()});
+  ASSERT_EQ(baked.status, 0) << baked.err;
+  ExternalDragItem item;
+  item.type = "Quince Pod Data";
+  item.container = "C:\\QUINCE\\PODS\\";
+  item.source = "Todo.pod";
+  const std::size_t loads = LoadCount();
+  ASSERT_TRUE(DropOnWindow(WinWindowFromID(Viewer(), FID_CLIENT), {item}, 20, 20));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > loads; }));
+  EXPECT_EQ(CurrentPageSession().current.kind, kRequestPod);
+  std::string text;
+  EXPECT_TRUE(WaitFor([&] {
+    return ViewerPage(Viewer()) == CurrentPageSession().temporaryPage &&
+           EvaluateViewerScript(Viewer(), "document.body.innerText", &text, 2000) &&
+           text.find("Send the report") != std::string::npos;
+  })) << text;
+
+  // The pod's page is not saved: closing asks, and Cancel keeps the viewer.
+  QueueMessageBoxAnswer(MBID_CANCEL);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
+  EXPECT_EQ(MessageBoxLog().back().text, "The current file has not been saved.  Would you like to save it?");
+  PumpMessages();
+  EXPECT_FALSE(CurrentMainWindow().closeAccepted);
+  QueueMessageBoxAnswer(MBID_NO);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+}
+
+}  // namespace
+}  // namespace quince::testing
