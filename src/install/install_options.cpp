@@ -117,19 +117,23 @@ bool TakeResponseLine(const std::string& line, int depth, InstallOptions* option
   return false;
 }
 
+// Opens a response or configuration file for reading; says in the log when it cannot.
+int OpenConfigurationFile(const std::string& name, os2::HFILE* file) {
+  std::uint32_t action = 0;
+  const int opened = os2::DosOpen(name, file, &action, 0, os2::FILE_NORMAL,
+                                  os2::OPEN_ACTION_OPEN_IF_EXISTS | os2::OPEN_ACTION_FAIL_IF_NEW,
+                                  os2::OPEN_ACCESS_READONLY | os2::OPEN_SHARE_DENYNONE);
+  if (opened != os2::NO_ERROR) LogLine("Can't open configuration file: %d\n", opened);
+  return opened;
+}
+
 }  // namespace
 
 int ReadResponseFile(const std::string& name, int depth, InstallOptions* options) {
   if (depth > kMaxIncludeDepth) return -1;
   os2::HFILE file = os2::kNoFile;
-  std::uint32_t action = 0;
-  const int opened = os2::DosOpen(name, &file, &action, 0, os2::FILE_NORMAL,
-                                  os2::OPEN_ACTION_OPEN_IF_EXISTS | os2::OPEN_ACTION_FAIL_IF_NEW,
-                                  os2::OPEN_ACCESS_READONLY | os2::OPEN_SHARE_DENYNONE);
-  if (opened != os2::NO_ERROR) {
-    LogLine("Can't open configuration file: %d\n", opened);
+  if (const int opened = OpenConfigurationFile(name, &file); opened != os2::NO_ERROR)
     return opened;
-  }
   int result = os2::NO_ERROR;
   for (;;) {
     char buffer[kOptionSize];
@@ -160,14 +164,8 @@ int ReadProductConfig(const std::string& installerDirectory, ProductConfig* conf
   LogLine(name.c_str(), 0);
   LogLine("\n", 0);
   os2::HFILE file = os2::kNoFile;
-  std::uint32_t action = 0;
-  const int opened = os2::DosOpen(name, &file, &action, 0, os2::FILE_NORMAL,
-                                  os2::OPEN_ACTION_OPEN_IF_EXISTS | os2::OPEN_ACTION_FAIL_IF_NEW,
-                                  os2::OPEN_ACCESS_READONLY | os2::OPEN_SHARE_DENYNONE);
-  if (opened != os2::NO_ERROR) {
-    LogLine("Can't open configuration file: %d\n", opened);
+  if (const int opened = OpenConfigurationFile(name, &file); opened != os2::NO_ERROR)
     return opened;
-  }
   for (int index = 0; index < kConfigLines; ++index) {
     char buffer[kConfigLineSize];
     bool endOfFile = false;

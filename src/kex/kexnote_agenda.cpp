@@ -240,19 +240,9 @@ int RunSearch(NoteStore& store, const std::vector<std::string>& words) {
   return found.empty() ? kExitNotFound : kExitDone;
 }
 
-int RunWith(const char* command, int argc, char** argv,
-            int (*run)(NoteStore&, const std::vector<std::string>&)) {
-  kex::CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
-  std::unique_ptr<NoteStore> store;
-  if (int status = kex::OpenNoteDatabase(command, line.database, &store); status != kExitDone)
-    return status;
-  return run(*store, line.words);
-}
-
 }  // namespace
 
-int RunAgendaCommand(int argc, char** argv) { return RunWith("agenda", argc, argv, RunAgenda); }
-int RunSearchCommand(int argc, char** argv) { return RunWith("search", argc, argv, RunSearch); }
+int RunAgendaCommand(int argc, char** argv) { return kex::RunWithDatabase("agenda", argc, argv, RunAgenda); }
+int RunSearchCommand(int argc, char** argv) { return kex::RunWithDatabase("search", argc, argv, RunSearch); }
 
 }  // namespace quince

@@ -104,6 +104,15 @@ int OpenNoteDatabase(const char* command, const StoreLocation& where,
   return kExitDone;
 }
 
+int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run) {
+  CommandLine line = TakeDatabaseOption(argc, argv);
+  if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
+  std::unique_ptr<NoteStore> store;
+  if (int status = OpenNoteDatabase(command, line.database, &store); status != kExitDone)
+    return status;
+  return run(*store, line.words);
+}
+
 std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue reference,
                                      std::string* problem) {
   if (text.empty() || text.size() > 200) {

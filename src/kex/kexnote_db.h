@@ -42,6 +42,11 @@ std::string TerminalText(std::string_view text);
 int OpenNoteDatabase(const char* command, const StoreLocation& where,
                      std::unique_ptr<NoteStore>* store);
 
+// A note command on the database: takes --db from the arguments, opens the database and runs
+// the command on the rest of the words; the exit status.
+using DatabaseCommand = int (*)(NoteStore&, const std::vector<std::string>&);
+int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run);
+
 // Prints "kexnote CMD: text" on stderr and returns status.
 int Fail(const char* command, int status, const std::string& text);
 

@@ -30,6 +30,7 @@ using kex::Fail;
 using kex::kExitBadInput;
 using kex::kExitDone;
 using kex::kExitNotFound;
+using kex::RunWithDatabase;
 using kex::NoteStore;
 
 // Options of a command: "--name value" pairs, and the words that are no option.
@@ -474,17 +475,6 @@ int RunItems(NoteStore& store, const char* command, std::uint16_t type,
   }
   std::printf("%u\n", item.id);
   return kExitDone;
-}
-
-using DatabaseCommand = int (*)(NoteStore&, const std::vector<std::string>&);
-
-int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand run) {
-  CommandLine line = kex::TakeDatabaseOption(argc, argv);
-  if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
-  std::unique_ptr<NoteStore> store;
-  if (int status = kex::OpenNoteDatabase(command, line.database, &store); status != kExitDone)
-    return status;
-  return run(*store, line.words);
 }
 
 }  // namespace
