@@ -22,6 +22,8 @@ ViewerEvents& Events() {
 
 namespace {
 
+constexpr ULONG kViewerId = 456;
+
 MRESULT OwnerProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WXVN_ANCHOR: {
@@ -53,6 +55,11 @@ MRESULT OwnerProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     case WXVN_RESOURCEERROR:
       Events().notifications.push_back(message);
       return 0;
+    case WM_SIZE:
+      // The viewer fills the client, as in the viewer program.
+      if (const HWND viewer = WinWindowFromID(window, kViewerId); viewer != NULLHANDLE)
+        WinSetWindowPos(viewer, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_MOVE | SWP_SIZE);
+      return 0;
     default:
       return WinDefWindowProc(window, message, mp1, mp2);
   }
@@ -72,7 +79,7 @@ HWND MakeViewerOwner(HAB anchor, LONG cx, LONG cy, HWND* viewer) {
   WinQueryWindowRect(client, &area);
   const WXVIEWCTLDATA data;
   *viewer = WinCreateWindow(client, WC_WXVIEW, "", WS_VISIBLE, 0, 0, area.xRight, area.yTop, client, HWND_TOP,
-                            456, &data, nullptr);
+                            kViewerId, &data, nullptr);
   return frame;
 }
 

@@ -74,6 +74,25 @@ TEST_F(WebKitViewerTest, PageAndIconsLoadInTheWrongCase) {
   EXPECT_TRUE(CaptureWindow(viewer_, PicturePath("viewer.png")));
 }
 
+// The user makes the window larger: the page is laid out again across the whole client.
+TEST_F(WebKitViewerTest, PageFillsTheWindowAfterTheWindowGrows) {
+  ASSERT_TRUE(LoadAndWait("file:///c:\\quince\\html\\Week.htm", "Week of the test"));
+  ASSERT_TRUE(WinSetWindowPos(owner_, NULLHANDLE, 0, 0, 820, 600, SWP_SIZE));
+  const HWND client = WinWindowFromID(owner_, FID_CLIENT);
+  std::string width;
+  const bool grown = PumpMessagesUntil(
+      [&] {
+        RECTL area;
+        WinQueryWindowRect(client, &area);
+        return area.xRight > 640 && EvaluateViewerScript(viewer_, "String(window.innerWidth)", &width) &&
+               width == std::to_string(area.xRight);
+      },
+      kLimit);
+  RECTL area;
+  WinQueryWindowRect(client, &area);
+  EXPECT_TRUE(grown) << "client " << area.xRight << " wide, page " << width;
+}
+
 TEST_F(WebKitViewerTest, LinkClickIsReportedAndFollowedByTheProgram) {
   ASSERT_TRUE(LoadAndWait("file:///C:\\QUINCE\\HTML\\Page.htm", "Quince Icons"));
   ASSERT_TRUE(ClickViewerLink(viewer_, 0));

@@ -34,6 +34,38 @@ std::string MnemonicLabel(const std::string& text) {
   return label;
 }
 
+// A child of a layout keeps the size it was last given until its layout is laid out anew,
+// which a new size asked for in the middle of laying out does not bring about: the child
+// is given its size here, where it stands.
+static gboolean OnIdleResize(gpointer data) {
+  GtkWidget* widget = GTK_WIDGET(data);
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (parent != nullptr && GTK_IS_LAYOUT(parent) && gtk_widget_get_visible(widget)) {
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(widget, &width, &height);
+    gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width != width || allocation.height != height) {
+      allocation.width = width;
+      allocation.height = height;
+      gtk_widget_size_allocate(widget, &allocation);
+    }
+  } else {
+    gtk_widget_queue_resize(widget);
+  }
+  g_object_unref(widget);
+  return G_SOURCE_REMOVE;
+}
+
+void RequestWidgetSize(GtkWidget* widget, int width, int height) {
+  int oldWidth = -1, oldHeight = -1;
+  gtk_widget_get_size_request(widget, &oldWidth, &oldHeight);
+  if (oldWidth == width && oldHeight == height) return;
+  gtk_widget_set_size_request(widget, width, height);
+  g_idle_add(OnIdleResize, g_object_ref(widget));
+}
+
 GtkWindow* GtkTopLevelOf(Window* window) {
   Window* top = TopLevelOf(window);
   GtkPart* part = top != nullptr ? PartOf(*top) : nullptr;
@@ -231,7 +263,7 @@ void PlaceInParent(Window& window, GtkWidget* widget) {
   } else {
     gtk_layout_put(GTK_LAYOUT(parentPart->container), widget, window.x, top);
   }
-  gtk_widget_set_size_request(widget, std::max<os2::LONG>(0, window.cx), std::max<os2::LONG>(0, window.cy));
+  RequestWidgetSize(widget, std::max<os2::LONG>(0, window.cx), std::max<os2::LONG>(0, window.cy));
 }
 
 void MakeLayoutWindow(Window& window, GtkPart& part) {
@@ -331,8 +363,11 @@ void PlacementChanged(Window& window) {
     if (window.cx > 0 && window.cy > 0) gtk_window_resize(GTK_WINDOW(part->widget), window.cx, window.cy);
     return;
   }
-  if (window.id == os2::FID_CLIENT) return;
   Window* parent = Find(window.parent);
+  // A frame's client fills the frame's box; a window of that id inside another window
+  // (a control's own client) is placed like any child.
+  if (window.id == os2::FID_CLIENT && (parent == nullptr || parent->kind == WindowKind::kFrame))
+    return;
   if (parent != nullptr && parent->dialog) return;
   PlaceInParent(window, part->widget);
 }

@@ -54,6 +54,10 @@ bool CaptureWholeScreen(const std::string& pngPath);
 // Runs GTK until the top level has been drawn once (or the time limit passes).
 bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds);
 GtkWindow* GtkTopLevelOf(Window* window);
+// Gives a widget the size it asks for. A size asked for while GTK is laying out the window
+// (a window sized in answer to its parent's new size) would be lost, so the widget is also
+// laid out again once GTK is idle.
+void RequestWidgetSize(GtkWidget* widget, int width, int height);
 
 // Drops from other programs (gtk_drag.cpp): makes the widget a drop target that delivers
 // to the window.

@@ -269,7 +269,7 @@ bool Loading(ViewerState& viewer) {
 
 void Resize(ViewerState& viewer) {
   if (WebKitPart* part = PartOf(viewer)) {
-    gtk_widget_set_size_request(part->view, std::max<os2::LONG>(1, viewer.cx), std::max<os2::LONG>(1, viewer.cy));
+    pm::RequestWidgetSize(part->view, std::max<os2::LONG>(1, viewer.cx), std::max<os2::LONG>(1, viewer.cy));
   }
 }
 
