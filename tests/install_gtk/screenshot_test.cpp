@@ -56,7 +56,10 @@ TEST_F(InstallerOnTheDesktop, PicturesOfThePagesAndTheRuler) {
     char text[200] = {};
     WinQueryWindowText(WinWindowFromID(client, kPromptId), sizeof text, text);
     prompt = text;
-    QueryRulerState(WinWindowFromID(client, kRulerId), &ruler);
+    // The ruler moves its band by a message of its own, which may still wait behind the
+    // prompt for the diskette.
+    const HWND rulerWindow = WinWindowFromID(client, kRulerId);
+    PumpMessagesUntil([&] { return QueryRulerState(rulerWindow, &ruler) && ruler.bandTo >= 50; }, 5000);
     // Out from under the box, which stands over the middle of the window.
     WinSetWindowPos(WinQueryWindow(client, QW_PARENT), HWND_TOP, 620, 600, 0, 0, SWP_MOVE);
     EXPECT_TRUE(WaitForWindowDrawn(client, 5000));
