@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,7 @@ void InstallWorker() {
     {
       std::lock_guard guard(shared.lock);
       shared.busy = false;
+      shared.changed.notify_all();
       if (shared.quit) return;
     }
     if (state == RUN_ON) break;
@@ -422,13 +424,18 @@ MRESULT ClientProcedure(HWND client, ULONG message, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+constexpr std::chrono::seconds kWorkerEndWait{2};
+
 // Ends the worker. True when it was in the middle of a run and was left to it.
 bool StopWorker(InstallWindows* windows) {
   bool busy = false;
   {
-    std::lock_guard guard(windows->shared.lock);
+    // A run that is only finishing (a question answered a moment ago) is waited for; one
+    // that is still copying after a while is left to end on its own.
+    std::unique_lock guard(windows->shared.lock);
     windows->shared.quit = true;
-    busy = windows->shared.busy;
+    windows->shared.changed.notify_all();
+    busy = !windows->shared.changed.wait_for(guard, kWorkerEndWait, [windows] { return !windows->shared.busy; });
   }
   windows->shared.changed.notify_all();
   if (!windows->worker.joinable()) return false;
