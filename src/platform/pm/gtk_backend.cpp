@@ -6,6 +6,8 @@
 // Sections: start and waiting; keys; top-level windows; child windows; changes; user
 // actions done by a program; the backend table.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/pm/gtk_part.h"
 #include "platform/pm/pm_gpi.h"
@@ -77,8 +79,20 @@ namespace {
 
 // ---- Start and waiting ---------------------------------------------------------------
 
+// The display is asked a few times before the program gives up on it: a display server
+// that is busy taking many clients at once (a test run, a session starting) can refuse a
+// connection for a moment.
+bool OpenDisplay() {
+  constexpr int kTries = 5;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    if (gtk_init_check(nullptr, nullptr)) return true;
+    if (attempt < kTries) std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+  }
+  return false;
+}
+
 bool Start() {
-  static bool started = gtk_init_check(nullptr, nullptr);
+  static bool started = OpenDisplay();
   return started;
 }
 
