@@ -19,6 +19,7 @@ INSTANTIATE_TEST_SUITE_P(Server, StoreService, ::testing::Values(testing::StoreK
 
 namespace {
 
+using testing::AddNote;
 using testing::DatedTemplate;
 using testing::LocalTime;
 using testing::NetTest;
@@ -28,13 +29,6 @@ using testing::ScopedEnv;
 using testing::ServiceProcess;
 using testing::ServiceWorld;
 using testing::StoreKind;
-
-std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
-  args.insert(args.begin(), "add");
-  auto run = world.Kexnote(args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
-}
 
 // The next message on the client's request queue that is not a person list.
 Received NextNotice(RawClient& client, std::chrono::milliseconds wait) {

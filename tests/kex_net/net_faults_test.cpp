@@ -17,6 +17,7 @@
 namespace quince {
 namespace {
 
+using testing::AddNote;
 using testing::DatedTemplate;
 using testing::LocalTime;
 using testing::NetServer;
@@ -28,13 +29,6 @@ using testing::ServiceWorld;
 using testing::StoreKind;
 
 using Clock = std::chrono::steady_clock;
-
-std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
-  args.insert(args.begin(), "add");
-  auto run = world.Kexnote(args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
-}
 
 // Starts the server again should a case end while it is stopped.
 struct ServerBack {

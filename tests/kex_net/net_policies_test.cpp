@@ -17,6 +17,7 @@
 namespace quince {
 namespace {
 
+using testing::AddNote;
 using testing::DatedTemplate;
 using testing::LocalTime;
 using testing::NetTest;
@@ -90,13 +91,6 @@ NoteRecord RecordOf(const std::string& bytes) {
   std::memset(&note, 0, sizeof note);
   std::memcpy(&note, bytes.data(), std::min(bytes.size(), sizeof note));
   return note;
-}
-
-std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
-  args.insert(args.begin(), "add");
-  auto run = world.Kexnote(args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
 }
 
 constexpr const char* kInsert =

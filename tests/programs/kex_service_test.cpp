@@ -27,19 +27,13 @@
 namespace quince {
 namespace {
 
+using testing::AddNote;
 using testing::DatedTemplate;
 using testing::LocalTime;
 using testing::RawClient;
 using testing::Received;
 using testing::ServiceProcess;
 using testing::ServiceWorld;
-
-std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
-  args.insert(args.begin(), "add");
-  auto run = world.Kexnote(args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
-}
 
 // The person filter: Alice's notes and nobody's; a list of one person (-1) likewise. (On a
 // server every note is a user's: its tests are the server's own.)

@@ -22,6 +22,7 @@
 namespace quince {
 namespace {
 
+using testing::AddNote;
 using testing::DatedTemplate;
 using testing::LocalTime;
 using testing::RawClient;
@@ -29,13 +30,6 @@ using testing::Received;
 using testing::ServiceProcess;
 using testing::ServiceWorld;
 using testing::StoreAppointments;
-
-std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
-  args.insert(args.begin(), "add");
-  auto run = world.Kexnote(args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
-}
 
 }  // namespace
 

@@ -100,6 +100,13 @@ std::unique_ptr<kex::NoteStore> ServiceWorld::OpenStore() const {
   return store;
 }
 
+std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) {
+  args.insert(args.begin(), "add");
+  auto run = world.Kexnote(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
+}
+
 bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
                        const std::function<TimeValue(std::uint32_t)>& startOf) {
   std::unique_ptr<kex::NoteStore> store = world.OpenStore();

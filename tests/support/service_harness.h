@@ -72,6 +72,10 @@ class ServiceWorld {
   std::vector<std::unique_ptr<ScopedEnv>> serverEnv_;
 };
 
+// `kexnote add ARGS...` against the world's database: the new note's id (0 when it failed,
+// which the test is told of).
+std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args);
+
 // Stores count appointments without an end, note i starting at startOf(i) with id
 // firstId + i, owned by the store's user, in one transaction. Whether all went in.
 bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
