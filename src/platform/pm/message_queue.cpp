@@ -95,11 +95,11 @@ os2::MRESULT Send(Window& window, os2::ULONG message, os2::MPARAM mp1, os2::MPAR
   return sent.result;
 }
 
-bool Post(Window& window, os2::ULONG message, os2::MPARAM mp1, os2::MPARAM mp2) {
-  MessageQueue* queue = window.queue;
-  if (queue == nullptr) return false;
+// Appends a message to a queue and wakes the thread that reads it.
+static void PostToQueue(MessageQueue* queue, os2::HWND window, os2::ULONG message,
+                        os2::MPARAM mp1, os2::MPARAM mp2) {
   os2::QMSG posted;
-  posted.hwnd = window.handle;
+  posted.hwnd = window;
   posted.msg = message;
   posted.mp1 = mp1;
   posted.mp2 = mp2;
@@ -109,6 +109,11 @@ bool Post(Window& window, os2::ULONG message, os2::MPARAM mp1, os2::MPARAM mp2) 
     queue->arrived.notify_all();
   }
   Ops().wake(*queue);
+}
+
+bool Post(Window& window, os2::ULONG message, os2::MPARAM mp1, os2::MPARAM mp2) {
+  if (window.queue == nullptr) return false;
+  PostToQueue(window.queue, window.handle, message, mp1, mp2);
   return true;
 }
 
@@ -220,22 +225,6 @@ bool WinPeekMsg(HAB /*anchor*/, QMSG* message, HWND /*filter*/, ULONG /*first*/,
 
 MRESULT WinDispatchMsg(HAB /*anchor*/, const QMSG* message) {
   return message != nullptr ? Dispatch(*message) : 0;
-}
-
-// Appends a message to a queue and wakes the thread that reads it.
-static void PostToQueue(MessageQueue* queue, HWND window, ULONG message, MPARAM mp1,
-                        MPARAM mp2) {
-  QMSG posted;
-  posted.hwnd = window;
-  posted.msg = message;
-  posted.mp1 = mp1;
-  posted.mp2 = mp2;
-  {
-    std::lock_guard guard(queue->lock);
-    queue->posted.push_back(posted);
-    queue->arrived.notify_all();
-  }
-  Ops().wake(*queue);
 }
 
 bool WinPostMsg(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
