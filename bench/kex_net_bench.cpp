@@ -40,6 +40,8 @@
 #include "kex/repetition.h"
 #include "kex/sqlite_note_store.h"
 #include "platform/queue.h"
+#include "protocol/buffer_layout.h"
+#include "protocol/request_ids.h"
 #include "platform/time_zone.h"
 #include "support/pg_cluster.h"
 #include "timetext/client_context.h"
@@ -324,7 +326,7 @@ World* TheWorld() {
 
 // One summary from the request to the last chunk; the number of notes delivered.
 std::size_t AskSummary(Machine& machine, TimeValue first, TimeValue last, std::uint32_t sequence) {
-  os2::DosWriteQueue(machine.server, 6, {}, 15);
+  os2::DosWriteQueue(machine.server, quince::kRequestBuffer, {}, quince::kPriorityNotice);
   os2::QueueMessage answer;
   if (os2::DosReadQueue(machine.response, &answer, std::chrono::seconds(10)) != 0) return 0;
   quince::NoteRecord templ;
@@ -333,15 +335,16 @@ std::size_t AskSummary(Machine& machine, TimeValue first, TimeValue last, std::u
   templ.noteType = 0;
   templ.startTime = first;
   templ.endTime = last;
-  std::memcpy(answer.buffer.data() + 40, &templ, sizeof templ);
-  answer.buffer.SetU32(30, sequence);
-  os2::DosWriteQueue(machine.server, 27, std::move(answer.buffer), 0);
+  std::memcpy(answer.buffer.data() + quince::RecordOffset(0), &templ, sizeof templ);
+  answer.buffer.SetU32(quince::kBufferSequence, sequence);
+  os2::DosWriteQueue(machine.server, quince::kRequestSummary, std::move(answer.buffer),
+                     quince::kPriorityData);
   std::size_t notes = 0;
   for (;;) {
     os2::QueueMessage chunk;
     if (os2::DosReadQueue(machine.request, &chunk, std::chrono::seconds(10)) != 0) return 0;
-    notes += chunk.buffer.U16(38);
-    if (chunk.buffer.U16(26) == 0) return notes;
+    notes += chunk.buffer.U16(quince::kBufferRecordCount);
+    if (chunk.buffer.U16(quince::kBufferChunk) == 0) return notes;
   }
 }
 
