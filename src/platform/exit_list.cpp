@@ -1,8 +1,10 @@
-// The exit list, run from atexit and from a watcher thread that a signal wakes.
+// The exit list, run from atexit and from a watcher thread that a signal wakes, or at the
+// safe points of a program that asked for no watcher.
 //
-// The signal handler only writes the signal number into a pipe; the routines themselves
-// may take locks and allocate, which a handler must not. A process made by fork() has
-// no watcher until it adds a routine of its own, and until then a signal ends it plainly.
+// The signal handler only writes the signal number into a pipe (or, without a watcher,
+// notes it); the routines themselves may take locks and allocate, which a handler must
+// not. A process made by fork() has no watcher until it adds a routine of its own, and
+// until then a signal ends it plainly.
 #include "platform/exit_list.h"
 
 #include <fcntl.h>
@@ -44,7 +46,9 @@ ExitListState& State() {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> watcherPipe{-1};    // write end, for the handler
-std::atomic<pid_t> watcherOwner{0};  // the process whose watcher reads the pipe
+std::atomic<pid_t> watcherOwner{0};  // the process whose watcher reads the pipe (or notes)
+std::atomic<bool> atSafePoints{false};
+std::atomic<int> pendingSignal{0};  // noted by the handler when there is no watcher
 
 void EndBySignal(int signal) {
   struct sigaction plain {};
@@ -62,6 +66,14 @@ void EndBySignal(int signal) {
 
 void OnSignal(int signal) {
   const int saved = errno;
+  if (atSafePoints.load() && watcherOwner.load() == getpid()) {
+    int none = 0;
+    if (pendingSignal.compare_exchange_strong(none, signal)) {
+      errno = saved;
+      return;
+    }
+    EndBySignal(signal);  // a second signal: the program did not get to the first
+  }
   const int pipe = watcherPipe.load();
   if (pipe >= 0 && watcherOwner.load() == getpid()) {
     const unsigned char number = static_cast<unsigned char>(signal);
@@ -86,7 +98,11 @@ void WatchSignals(int readEnd) {
   EndBySignal(number);
 }
 
-void RunAtExit() { RunExitList(os2::TC_EXIT); }
+void RunAtExit() {
+  const int signal = pendingSignal.load();
+  RunExitList(signal != 0 ? os2::TC_KILLPROCESS : os2::TC_EXIT);
+  if (signal != 0) EndBySignal(signal);
+}
 
 // Installs the handlers (where the program left the default) and the watcher of this
 // process. Called with the state's lock held.
@@ -96,10 +112,12 @@ void InstallHooks(ExitListState& state) {
     state.atexitInstalled = true;
   }
   if (watcherOwner.load() == getpid()) return;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return;
-  std::thread(WatchSignals, ends[0]).detach();
-  watcherPipe = ends[1];
+  if (!atSafePoints.load()) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    std::thread(WatchSignals, ends[0]).detach();
+    watcherPipe = ends[1];
+  }
   watcherOwner = getpid();
   for (int signal : kSignals) {
     struct sigaction current {};
@@ -127,6 +145,22 @@ void RunExitList(std::uint32_t reason) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const ExitEntry& a, const ExitEntry& b) { return a.order < b.order; });
   for (const ExitEntry& entry : entries) entry.routine(reason);
+}
+
+void SetSignalWatch(SignalWatch watch) {
+  ExitListState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (watcherOwner.load() == getpid()) return;  // the hooks are in already
+  atSafePoints = watch == SignalWatch::kAtSafePoints;
+}
+
+bool SignalPending() { return pendingSignal.load() != 0; }
+
+void EndIfSignalled() {
+  const int signal = pendingSignal.load();
+  if (signal == 0) return;
+  RunExitList(os2::TC_KILLPROCESS);
+  EndBySignal(signal);
 }
 
 void ResetExitList() {

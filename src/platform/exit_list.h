@@ -1,6 +1,8 @@
 // Exit lists: routines that run once when the process ends, at a normal exit (return from
 // main or exit()) or on SIGINT, SIGTERM or SIGHUP. On a signal they run on a thread of
-// their own (not inside the signal handler), then the process ends by that signal.
+// their own (not inside the signal handler), then the process ends by that signal; a
+// short program of one thread may instead have them run at its next safe point
+// (SetSignalWatch).
 #pragma once
 
 #include <cstdint>
@@ -33,5 +35,23 @@ void RunExitList(std::uint32_t reason);
 
 // Empties the list and forgets that it ran, for tests.
 void ResetExitList();
+
+// How a signal that ends the process reaches the exit routines.
+//  kWatcherThread (the default): a thread waits for it and runs them at once.
+//  kAtSafePoints: no thread is started, which saves a one-shot program of one thread a
+//    good part of its start. The handler only notes the signal; the waits of the queues
+//    and of the service's start stop early, and EndIfSignalled (at those waits, and
+//    wherever else the program calls it) or the normal exit runs the routines and ends the
+//    process by the signal. A second signal before that ends the process at once.
+// Chosen before the first routine is added; a later choice is ignored.
+enum class SignalWatch { kWatcherThread, kAtSafePoints };
+void SetSignalWatch(SignalWatch watch);
+
+// With kAtSafePoints: whether a signal came that has not been acted on yet.
+bool SignalPending();
+
+// With kAtSafePoints and a signal noted: runs the routines and ends the process by that
+// signal; otherwise returns at once. Call it where no lock is held that a routine takes.
+void EndIfSignalled();
 
 }  // namespace quince

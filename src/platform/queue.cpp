@@ -25,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/exit_list.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
 #include "platform/runtime_dir.h"
@@ -383,6 +384,9 @@ int TryWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer& bu
 bool Queue::Inbox::WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (messages.empty() && !stopping) {
+    // A program that acts on signals at its safe points stops waiting when one came (the
+    // signal breaks the poll below).
+    if (quince::SignalPending()) return false;
     int wait = -1;
     if (timeoutMs > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

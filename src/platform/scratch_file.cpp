@@ -115,11 +115,13 @@ void RemovePrivateFolder(const std::filesystem::path& folder) {
 
 int ReplacingFile::Open(const std::filesystem::path& target) {
   Abandon();
-  mode_t mode = 0666 & ~CurrentUmask();
+  mode_t mode = 0;
   struct stat info {};
   if (stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) return os2::ERROR_ACCESS_DENIED;
     mode = info.st_mode & 07777;
+  } else {
+    mode = 0666 & ~CurrentUmask();
   }
   std::string name = target.parent_path().string();
   if (!name.empty()) name += "/";

@@ -60,6 +60,9 @@ class ReplacingFile {
   // that is a folder or read-only is refused (5).
   int Open(const std::filesystem::path& target);
   std::FILE* Stream() const { return stream_; }
+  // The new file's own name until it is committed or abandoned, for whoever must remove it
+  // should the process end before.
+  const std::filesystem::path& Temporary() const { return temporary_; }
   // Writes out what is buffered and renames the file over its target. 0 or the code.
   int Commit();
   // Removes the unfinished file; the target stays as it was.

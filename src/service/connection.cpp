@@ -47,6 +47,7 @@ std::atomic<bool> g_timeoutsAllowed{true};
 void Pause(int milliseconds) {
   if (g_connection.pollPause) g_connection.pollPause(milliseconds);
   else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  quince::EndIfSignalled();
 }
 
 void ExitRoutine(std::uint32_t /*reason*/) { CloseServiceConnectionOnExit(); }
@@ -92,6 +93,7 @@ int ReadQueueOf(os2::Queue& queue, int waitSeconds, ServiceMessage* message) {
     } else {
       code = os2::DosReadQueue(queue, &raw);
     }
+    quince::EndIfSignalled();
     if (code != os2::NO_ERROR) {
       message->buffer = ServiceBuffer();
       if (code != os2::ERROR_TIMEOUT && code != os2::ERROR_QUE_EMPTY)
@@ -275,6 +277,7 @@ int ReadRequestQueueFor(ServiceMessage* message, std::chrono::milliseconds wait)
     const int code = wait.count() <= 0
                          ? os2::DosReadQueueNoWait(g_connection.requestQueue, &raw)
                          : os2::DosReadQueue(g_connection.requestQueue, &raw, wait);
+    quince::EndIfSignalled();
     if (code != os2::NO_ERROR) {
       message->buffer = ServiceBuffer();
       if (code != os2::ERROR_QUE_EMPTY && code != os2::ERROR_TIMEOUT)
@@ -291,6 +294,7 @@ int ReadRequestQueue(ServiceMessage* message) {
   for (;;) {
     os2::QueueMessage raw;
     int code = os2::DosReadQueue(g_connection.requestQueue, &raw);
+    quince::EndIfSignalled();
     if (code != os2::NO_ERROR) {
       message->buffer = ServiceBuffer();
       if (code != os2::ERROR_QUE_EMPTY) LogLine("Queue read error: %d\n", code);

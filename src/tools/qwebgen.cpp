@@ -13,6 +13,7 @@
 //
 // Divisions: options; the request; the page's place; the run.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -403,17 +404,20 @@ struct PhaseTimes {
 PhaseTimes g_phases;
 
 // What has to go when the run ends, also by a signal: the private folder and a page file
-// not yet complete. The signal's exit routine runs on a thread of its own, so the names
-// are kept in fixed buffers that are set before they are armed.
+// not yet complete. The names are kept in fixed buffers that are set before they are armed,
+// so that the exit routine may run on another thread.
 struct Leftovers {
   char folder[4096] = {};
   std::atomic<bool> folderArmed{false};
+  char page[4096] = {};
+  std::atomic<bool> pageArmed{false};
 };
 Leftovers g_leftovers;
 
 void RemoveLeftovers(std::uint32_t /*reason*/) {
   RemoveScratchFiles();
   if (g_leftovers.folderArmed.exchange(false)) RemovePrivateFolder(g_leftovers.folder);
+  if (g_leftovers.pageArmed.exchange(false)) unlink(g_leftovers.page);
 }
 
 struct RunEnd {
@@ -434,8 +438,15 @@ int WritePageFile(const ViewRequest& request, const std::filesystem::path& host)
   ReplacingFile page;
   os2::ClearLastHostError();
   int code = page.Open(host);
+  if (code == 0) {
+    std::snprintf(g_leftovers.page, sizeof g_leftovers.page, "%s", page.Temporary().c_str());
+    g_leftovers.pageArmed = true;
+  }
   if (code == 0) code = WritePage(page.Stream(), request);
+  // Interrupted while the page was made: the old page stays.
+  if (code == 0) quince::EndIfSignalled();
   if (code == 0) code = page.Commit();
+  g_leftovers.pageArmed = false;
   if (code == kPageNoDelivery) {
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
     return kExitFailed;
@@ -455,6 +466,9 @@ int main(int argc, char** argv) {
   // One allocation arena for every thread: the queue and background threads allocate
   // little, and a thread's own arena costs more to set up than a short page takes to make.
   mallopt(M_ARENA_MAX, 1);
+  // A run is one thread and short: a signal is acted on at the next wait for the service
+  // or at the end, which spares it starting a thread only to watch for signals.
+  SetSignalWatch(SignalWatch::kAtSafePoints);
   g_phases.on = std::getenv("QUINCE_PHASE_TIMES") != nullptr;
   Options options;
   if (int code = ParseArgs(argc, argv, &options); code != 0) return code;

@@ -1,7 +1,9 @@
 // Process facts, system values and exit lists.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "platform/exit_list.h"
 #include "platform/os2_codes.h"
 #include "platform/process_info.h"
+#include "platform/queue.h"
 #include "support/test_support.h"
 
 namespace os2 {
@@ -167,6 +170,87 @@ TEST_F(ExitList, RunsOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Trace(), "early0;first0;second0;");
+}
+
+// The threads of this process.
+int ThreadCount() {
+  int count = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+  }
+  return count;
+}
+
+// Sends `signal` to this process after `ms` milliseconds, from the kernel's timer.
+void SignalLater(int signal, long ms) {
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = signal;
+  timer_t timer;
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) _exit(90);
+  itimerspec when{};
+  when.it_value.tv_nsec = ms * 1000000;
+  if (timer_settime(timer, 0, &when, nullptr) != 0) _exit(91);
+}
+
+// Without a watcher thread a signal is acted on at the next safe point: a queue's wait (with
+// EndIfSignalled after it) or the normal end. A second signal ends the process at once.
+TEST_F(ExitList, AtSafePointsASignalEndsTheProcessThere) {
+  quince::testing::TempDir runtime;
+  ScopedEnv env("QUINCE_RUNTIME", runtime.path().string());
+  struct Case {
+    const char* name;
+    void (*body)();
+    const char* trace;  // what the routines wrote
+  } cases[] = {
+      {"while a queue waits without limit",
+       [] {
+         Queue queue;
+         if (quince::CreateQueue(&queue, "\\QUEUES\\B77", quince::QueueReading::kDirect) != 0)
+           _exit(92);
+         SignalLater(SIGTERM, 20);
+         QueueMessage message;
+         DosReadQueue(queue, &message);  // nobody writes: only the signal ends the wait
+         quince::EndIfSignalled();
+       },
+       "early3;first3;second3;"},
+      {"before a wait", [] {
+         Queue queue;
+         if (quince::CreateQueue(&queue, "\\QUEUES\\B78", quince::QueueReading::kDirect) != 0)
+           _exit(92);
+         kill(getpid(), SIGTERM);
+         QueueMessage message;
+         DosReadQueue(queue, &message);
+         quince::EndIfSignalled();
+       },
+       "early3;first3;second3;"},
+      {"at the normal end", [] {
+         kill(getpid(), SIGTERM);
+         std::exit(0);
+       },
+       "early3;first3;second3;"},
+      {"twice", [] {
+         kill(getpid(), SIGTERM);
+         kill(getpid(), SIGTERM);
+         _exit(93);
+       },
+       ""},
+  };
+  for (const Case& test : cases) {
+    std::filesystem::remove(dir_.path() / "trace");
+    const int status = InChild([&test] {
+      quince::SetSignalWatch(quince::SignalWatch::kAtSafePoints);
+      RegisterAll();
+      if (ThreadCount() != 1) _exit(94);  // no watcher thread
+      test.body();
+      _exit(95);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << test.name << ": status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << test.name;
+    EXPECT_EQ(Trace(), test.trace) << test.name;
+  }
 }
 
 TEST(ExitListCalls, Errors) {

@@ -1,11 +1,18 @@
 // qwebgen as a whole program: its usage, what it does without a service, and the pages it
 // makes from the notes of a real service, read back by an HTML parser.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "support/service_harness.h"
+#include "platform/queue.h"
+#include "protocol/request_ids.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -21,6 +28,7 @@ using testing::ServiceWorld;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::TestHome;
+using quince::QueueReading;
 
 TEST(QwebgenTest, BadUsage) {
   const std::vector<std::vector<std::string>> cases = {
@@ -58,6 +66,54 @@ TEST(QwebgenTest, NoServiceToReach) {
   EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
   EXPECT_FALSE(std::filesystem::exists(home.path() / "Note.log"));
   EXPECT_TRUE(std::filesystem::is_empty(home.path() / "HTML"));
+}
+
+// Interrupted while it waits for a service that does not answer, qwebgen ends by the
+// signal at once, says goodbye, takes its queues away and leaves the old page as it was.
+TEST(QwebgenTest, AnInterruptedRunEndsCleanly) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv responseWait("QuinceResponseWait", "60");
+  const std::filesystem::path html = home.path() / "HTML";
+  std::filesystem::create_directories(html);
+  WriteFileBytes(html / "day.htm", "the old page");
+  os2::Queue silent;  // stands for the service, and never answers
+  ASSERT_EQ(quince::CreateQueue(&silent, "\\QUEUES\\VOVEVARE", QueueReading::kDirect), 0);
+
+  const std::string program = testing::ProgramPath("qwebgen").string();
+  const std::string out = (html / "day.htm").string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--view"),
+                             const_cast<char*>("day"), const_cast<char*>("-o"),
+                             const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  // Its hello and its request for the context: now it waits for the answer.
+  os2::QueueMessage message;
+  ASSERT_EQ(os2::DosReadQueue(silent, &message, std::chrono::seconds(5)), 0);
+  EXPECT_EQ(message.request, kHelloClient);
+  ASSERT_EQ(os2::DosReadQueue(silent, &message, std::chrono::seconds(5)), 0);
+  EXPECT_EQ(message.request, kRequestContext);
+
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pid, SIGINT);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5)) << "still waiting";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  ASSERT_EQ(os2::DosReadQueue(silent, &message, std::chrono::seconds(1)), 0);
+  EXPECT_EQ(message.request, kGoodbyeClient);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime.path() / "QUEUES"))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"VOVEVARE"});
+  EXPECT_EQ(ReadFileBytes(html / "day.htm"), "the old page");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(html),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 // Without -o the page goes into the HTML directory of the settings; when that is missing
