@@ -12,16 +12,17 @@ function(quince_library name)
   endif()
 endfunction()
 
-# quince_program(NAME [STATIC_RUNTIME] SOURCES... [DEPENDS libs...]): an executable in
-# build/bin. STATIC_RUNTIME links the C++ runtime in: a program that starts for every page
-# then has no shared library of it to load and bind first (about half a millisecond). Only
-# for programs that load no C++ library of their own, which would bring a second runtime.
+# quince_program(NAME [STATIC] SOURCES... [DEPENDS libs...]): an executable in build/bin.
+# STATIC links it whole (a position-independent static program): one that starts for every
+# page then loads and binds no shared library at all, the C library included (about a
+# fifth of a millisecond of each run). Only for programs that need no shared library, and
+# not in the sanitizer build, whose runtime must be shared.
 function(quince_program name)
-  cmake_parse_arguments(ARG "STATIC_RUNTIME" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-  if(ARG_STATIC_RUNTIME AND NOT QUINCE_SANITIZE)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  if(ARG_STATIC AND NOT QUINCE_SANITIZE)
+    target_link_options(${name} PRIVATE -static-pie)
   endif()
 endfunction()
 

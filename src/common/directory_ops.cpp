@@ -17,8 +17,7 @@ int PathBufferSize() { return kPathBufferSize; }
 int CurrentDirectory(char* buffer, int length) {
   if (length <= 0) length = static_cast<int>(std::strlen(buffer));
   std::uint32_t drive = 0;
-  std::uint32_t driveMap = 0;
-  if (int rc = os2::DosQueryCurrentDisk(&drive, &driveMap); rc != os2::NO_ERROR) {
+  if (int rc = os2::DosQueryCurrentDisk(&drive, nullptr); rc != os2::NO_ERROR) {
     LogLine("Can't get current drive: %d\n", rc);
     if (length > 0) buffer[0] = '\0';
     return rc;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -179,6 +180,23 @@ char DriveOfHost(const std::string& host, std::string* rest) {
   return best;
 }
 
+// The home folder of uid as the system's password file gives it, for a process started
+// without HOME. The file is read directly rather than through the name services, which a
+// program linked statically (qwebgen) could only load from a C library of its own version.
+std::string HomeInPasswordFile(uid_t uid) {
+  std::FILE* file = std::fopen("/etc/passwd", "re");
+  if (file == nullptr) return {};
+  std::string home;
+  while (const passwd* entry = fgetpwent(file)) {
+    if (entry->pw_uid == uid && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+      home = entry->pw_dir;
+      break;
+    }
+  }
+  std::fclose(file);
+  return home;
+}
+
 }  // namespace
 
 fs::path QuinceHome() {
@@ -186,8 +204,8 @@ fs::path QuinceHome() {
   if (const char* data = NonEmptyEnv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
     return fs::path(data) / "quince";
   if (const char* user = NonEmptyEnv("HOME")) return fs::path(user) / ".local/share/quince";
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
-    return fs::path(entry->pw_dir) / ".local/share/quince";
+  if (std::string home = HomeInPasswordFile(getuid()); !home.empty())
+    return fs::path(home) / ".local/share/quince";
   return fs::path("/tmp") / ("quince-home-" + std::to_string(getuid()));
 }
 

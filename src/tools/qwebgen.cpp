@@ -442,10 +442,13 @@ int WritePageFile(const ViewRequest& request, const std::filesystem::path& host)
     std::snprintf(g_leftovers.page, sizeof g_leftovers.page, "%s", page.Temporary().c_str());
     g_leftovers.pageArmed = true;
   }
+  g_phases.Mark("X open");
   if (code == 0) code = WritePage(page.Stream(), request);
+  g_phases.Mark("X writepage");
   // Interrupted while the page was made: the old page stays.
   if (code == 0) quince::EndIfSignalled();
   if (code == 0) code = page.Commit();
+  g_phases.Mark("X commit");
   g_leftovers.pageArmed = false;
   if (code == kPageNoDelivery) {
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");

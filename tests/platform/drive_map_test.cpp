@@ -2,11 +2,14 @@
 #include "platform/drive_map.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
@@ -29,6 +32,30 @@ fs::path Resolved(std::string_view os2Path) {
   fs::path host;
   EXPECT_EQ(ResolvePath(os2Path, &host), 0) << os2Path;
   return host;
+}
+
+// Where the drives live: QUINCE_HOME, else XDG_DATA_HOME (when absolute), else HOME, else
+// the home the password file gives the user.
+TEST(DriveMap, HomeFromTheEnvironmentAndThePasswordFile) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string fromFile = std::string(user->pw_dir) + "/.local/share/quince";
+  struct Case {
+    std::optional<std::string> quince, xdg, home;
+    std::string expected;
+  } cases[] = {
+      {"/q", "/x", "/h", "/q"},
+      {std::nullopt, "/x", "/h", "/x/quince"},
+      {"", "relative", "/h", "/h/.local/share/quince"},
+      {std::nullopt, std::nullopt, "", fromFile},
+      {std::nullopt, std::nullopt, std::nullopt, fromFile},
+  };
+  for (const Case& test : cases) {
+    ScopedEnv quince("QUINCE_HOME", test.quince);
+    ScopedEnv xdg("XDG_DATA_HOME", test.xdg);
+    ScopedEnv home("HOME", test.home);
+    EXPECT_EQ(QuinceHome().string(), test.expected) << test.expected;
+  }
 }
 
 TEST(DriveMap, LettersMapToDirectoriesOfTheHome) {
