@@ -225,6 +225,9 @@ ParamString RequestParams(const ViewRequest& request, int* mask) {
 int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   if (request.kind == kRequestNone) return kPageEmptyRequest;
   os2::ClearLastHostError();
+  // The stream's buffer is ours: given none, the C library keeps to its own small one. It
+  // is made before the stream so that it outlives it.
+  auto buffer = std::make_unique_for_overwrite<char[]>(kPageFileBuffer);
   std::FILE* opened = nullptr;
   int code = OpenFileStream(pagePath, StreamMode::kReplace, &opened);
   FileHandle page(opened);
@@ -235,7 +238,7 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
     ShowPageMessage(text, "Error");
     return code;
   }
-  std::setvbuf(page.get(), nullptr, _IOFBF, kPageFileBuffer);
+  std::setvbuf(page.get(), buffer.get(), _IOFBF, kPageFileBuffer);
   code = WritePage(page.get(), request);
   const bool flushed = std::fflush(page.get()) == 0;
   const bool closed = std::fclose(page.release()) == 0;

@@ -135,7 +135,9 @@ int ReplacingFile::Open(const std::filesystem::path& target) {
     unlink(name.c_str());
     return os2::Os2CodeFromErrno(error);
   }
-  std::setvbuf(stream, nullptr, _IOFBF, kStreamBuffer);
+  // The stream's buffer is ours: given none, the C library keeps to its own small one.
+  buffer_ = std::make_unique_for_overwrite<char[]>(kStreamBuffer);
+  std::setvbuf(stream, buffer_.get(), _IOFBF, kStreamBuffer);
   stream_ = stream;
   temporary_ = name;
   target_ = target;
@@ -148,6 +150,7 @@ int ReplacingFile::Commit() {
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) code = os2::Os2CodeFromErrno(errno);
   if (std::fclose(stream_) != 0 && code == os2::NO_ERROR) code = os2::Os2CodeFromErrno(errno);
   stream_ = nullptr;
+  buffer_.reset();
   if (code == os2::NO_ERROR && rename(temporary_.c_str(), target_.c_str()) != 0)
     code = os2::Os2CodeFromErrno(errno, &target_);
   if (code != os2::NO_ERROR) unlink(temporary_.c_str());
@@ -158,6 +161,7 @@ int ReplacingFile::Commit() {
 void ReplacingFile::Abandon() {
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
+  buffer_.reset();
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
 }

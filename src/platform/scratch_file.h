@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace quince {
@@ -70,6 +71,7 @@ class ReplacingFile {
 
  private:
   std::FILE* stream_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the stream's, freed after it is closed
   std::filesystem::path temporary_;
   std::filesystem::path target_;
 };
