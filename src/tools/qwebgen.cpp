@@ -442,13 +442,13 @@ int WritePageFile(const ViewRequest& request, const std::filesystem::path& host)
     std::snprintf(g_leftovers.page, sizeof g_leftovers.page, "%s", page.Temporary().c_str());
     g_leftovers.pageArmed = true;
   }
-  g_phases.Mark("X open");
+  g_phases.Mark("page file made");
   if (code == 0) code = WritePage(page.Stream(), request);
-  g_phases.Mark("X writepage");
+  g_phases.Mark("notes and table");
   // Interrupted while the page was made: the old page stays.
   if (code == 0) quince::EndIfSignalled();
   if (code == 0) code = page.Commit();
-  g_phases.Mark("X commit");
+  g_phases.Mark("renamed over target");
   g_leftovers.pageArmed = false;
   if (code == kPageNoDelivery) {
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
@@ -538,7 +538,7 @@ int main(int argc, char** argv) {
                                    : WritePageFile(request, page);
       code != 0)
     return code;
-  g_phases.Mark("page");
+  if (options.site.grid) g_phases.Mark("grid page");
   std::printf("%s\n", page.c_str());
   return 0;
 }
