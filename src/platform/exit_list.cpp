@@ -159,6 +159,13 @@ bool SignalPending() { return pendingSignal.load() != 0; }
 void EndIfSignalled() {
   const int signal = pendingSignal.load();
   if (signal == 0) return;
+  {
+    // Called from a routine (a goodbye that waits, say) while the list runs: the list
+    // goes on to its end, and whoever runs it ends the process.
+    ExitListState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.ran) return;
+  }
   RunExitList(os2::TC_KILLPROCESS);
   EndBySignal(signal);
 }

@@ -98,6 +98,11 @@ void First(std::uint32_t reason) { Trace("first", reason); }
 void Second(std::uint32_t reason) { Trace("second", reason); }
 void Early(std::uint32_t reason) { Trace("early", reason); }
 void Removed(std::uint32_t reason) { Trace("removed", reason); }
+// A routine that reaches a safe point itself: the list still runs to its end.
+void Waiting(std::uint32_t reason) {
+  quince::EndIfSignalled();
+  Trace("waiting", reason);
+}
 
 // Runs `body` in a child process and returns its wait status.
 template <typename Body>
@@ -231,6 +236,12 @@ TEST_F(ExitList, AtSafePointsASignalEndsTheProcessThere) {
          std::exit(0);
        },
        "early3;first3;second3;"},
+      {"at a safe point inside a routine", [] {
+         DosExitList(EXLST_ADD | (3 << 8), Waiting);
+         kill(getpid(), SIGTERM);
+         quince::EndIfSignalled();
+       },
+       "early3;waiting3;first3;second3;"},
       {"twice", [] {
          kill(getpid(), SIGTERM);
          kill(getpid(), SIGTERM);
