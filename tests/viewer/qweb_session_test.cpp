@@ -246,6 +246,41 @@ TEST_F(QwebSessionTest, ANoteDroppedOnThePageShowsItsPeriodAndAStrangeFileNothin
   EXPECT_EQ(CurrentPageSession().current.kind, kRequestNone);
 }
 
+// 4248 sets the page's background colour, its low byte first, and shows the page again.
+TEST_F(QwebSessionTest, ABackgroundColourMessageShowsThePageInThatColour) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  const std::size_t before = LoadCount();
+  WinPostMsg(Client(), kBackgroundColourMessage, MPFROMLONG(0x336699), 0);
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; }));
+  const ViewRequest& current = CurrentPageSession().current;
+  EXPECT_EQ(current.hasBgColour, 1);
+  EXPECT_EQ(current.bgColour[0], 0x99);
+  EXPECT_EQ(current.bgColour[1], 0x66);
+  EXPECT_EQ(current.bgColour[2], 0x33);
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("BGCOLOR=\"#996633\""),
+            std::string::npos);
+}
+
+// Product information is a box of its own, with the version, until it is answered.
+TEST_F(QwebSessionTest, ProductInformationShowsTheVersionUntilAnswered) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(SelectMenuItem(Frame(), kCommandProductInfo));
+  PumpMessages();
+  const HWND box = WinQueryActiveWindow(HWND_DESKTOP);
+  ASSERT_NE(box, NULLHANDLE);
+  char text[64] = {};
+  WinQueryWindowText(box, sizeof text, text);
+  EXPECT_STREQ(text, "Product Information");
+  WinQueryWindowText(WinWindowFromID(box, 102), sizeof text, text);
+  EXPECT_STREQ(text, "Version 1.0");
+  WinSendMsg(box, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
+  EXPECT_FALSE(WinIsWindow(0, box));
+  EXPECT_TRUE(WinIsWindow(0, Frame()));
+}
+
 TEST_F(QwebSessionTest, ClosingWithAnUnsavedPageAsks) {
   StartService();
   ASSERT_TRUE(StartViewer());
