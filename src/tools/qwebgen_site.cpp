@@ -415,6 +415,8 @@ int RunSite(const ViewRequest& request, const SiteOptions& options) {
     RemoveFreshFolder(0);
     return status;
   }
+  // Interrupted while the site was made: the old site stays.
+  quince::EndIfSignalled();
   std::vector<std::string> changed;
   const int published = PublishSiteFolder(fresh, site, &changed, &error);
   // Published or not, the fresh folder is gone (it held the old site at the end).

@@ -4,13 +4,20 @@
 // every file as it was; the grid of qwebgen --view month --grid with its day pages.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "support/service_harness.h"
 #include "support/test_support.h"
@@ -242,6 +249,49 @@ TEST_F(SiteTest, ASecondRunWithNothingChangedRewritesNothing) {
   const auto after = ModificationTimes(site_);
   EXPECT_EQ(after.at("today.htm").tv_nsec, before.at("today.htm").tv_nsec);
   EXPECT_EQ(after.at("today.htm").tv_sec, before.at("today.htm").tv_sec);
+}
+
+// Interrupted while it makes the fresh folder, a run ends by the signal, takes its fresh
+// folder away and leaves the site as it was.
+TEST_F(SiteTest, AnInterruptedRunLeavesTheSiteAsItWas) {
+  ProgramRun run = Qwebgen({"--site", site_.string(), "--months", "12"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto before = ModificationTimes(site_);
+  // A run that got to its end would change the pages of this note.
+  Add({"appointment", "--start", "dec 22 2026 10am", "--what", "Dentist"});
+
+  const std::string program = (programs_ / "qwebgen").string();
+  const std::string site = site_.string();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--site"),
+                             const_cast<char*>(site.c_str()), const_cast<char*>("--months"),
+                             const_cast<char*>("12"), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  // Stopped as soon as its fresh folder is there, then interrupted and let go on.
+  const fs::path fresh = site_.parent_path() / (".calendar.new-" + std::to_string(pid));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  bool ended = false;
+  while (!fs::exists(fresh) && !ended && std::chrono::steady_clock::now() < limit) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_FALSE(ended) << "the run ended before its fresh folder was seen";
+  ASSERT_TRUE(fs::exists(fresh));
+  kill(pid, SIGSTOP);
+  kill(pid, SIGINT);
+  kill(pid, SIGCONT);
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_TRUE(SameTimes(before, ModificationTimes(site_)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(site_.parent_path()), fs::directory_iterator()), 1);
 }
 
 // Other users' private notes left out entirely; a folder of someone's files is not replaced.
