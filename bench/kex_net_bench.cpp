@@ -40,6 +40,7 @@
 #include "kex/repetition.h"
 #include "kex/sqlite_note_store.h"
 #include "platform/queue.h"
+#include "summary_request.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"
 #include "platform/time_zone.h"
@@ -324,30 +325,6 @@ World* TheWorld() {
   return world;
 }
 
-// One summary from the request to the last chunk; the number of notes delivered.
-std::size_t AskSummary(Machine& machine, TimeValue first, TimeValue last, std::uint32_t sequence) {
-  os2::DosWriteQueue(machine.server, quince::kRequestBuffer, {}, quince::kPriorityNotice);
-  os2::QueueMessage answer;
-  if (os2::DosReadQueue(machine.response, &answer, std::chrono::seconds(10)) != 0) return 0;
-  quince::NoteRecord templ;
-  std::memset(&templ, 0, sizeof templ);
-  quince::InitNoteRecord(&templ);
-  templ.noteType = 0;
-  templ.startTime = first;
-  templ.endTime = last;
-  std::memcpy(answer.buffer.data() + quince::RecordOffset(0), &templ, sizeof templ);
-  answer.buffer.SetU32(quince::kBufferSequence, sequence);
-  os2::DosWriteQueue(machine.server, quince::kRequestSummary, std::move(answer.buffer),
-                     quince::kPriorityData);
-  std::size_t notes = 0;
-  for (;;) {
-    os2::QueueMessage chunk;
-    if (os2::DosReadQueue(machine.request, &chunk, std::chrono::seconds(10)) != 0) return 0;
-    notes += chunk.buffer.U16(quince::kBufferRecordCount);
-    if (chunk.buffer.U16(quince::kBufferChunk) == 0) return notes;
-  }
-}
-
 Machine& MachineOf(bool server) { return server ? TheWorld()->server : TheWorld()->file; }
 
 void Summary(benchmark::State& state, bool server, int month) {
@@ -355,8 +332,11 @@ void Summary(benchmark::State& state, bool server, int month) {
   const TimeValue first = MonthStart(month);
   const TimeValue last = MonthStart(month + 1) - 1;
   std::uint32_t sequence = 1;
-  std::size_t notes = AskSummary(machine, first, last, sequence++);  // warm the caches
-  for (auto _ : state) notes = AskSummary(machine, first, last, sequence++);
+  auto ask = [&] {
+    return AskSummary(machine.server, machine.response, machine.request, first, last, sequence++);
+  };
+  std::size_t notes = ask();  // warm the caches
+  for (auto _ : state) notes = ask();
   state.counters["notes"] = static_cast<double>(notes);
 }
 

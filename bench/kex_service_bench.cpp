@@ -22,6 +22,7 @@
 
 #include "kex/sqlite_note_store.h"
 #include "platform/queue.h"
+#include "summary_request.h"
 #include "platform/time_zone.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"
@@ -122,36 +123,14 @@ Service* TheService() {
   return service;
 }
 
-// One summary from the request to the last chunk; the number of notes delivered.
-std::size_t AskSummary(Service& service, quince::TimeValue first, quince::TimeValue last,
-                       std::uint32_t sequence) {
-  os2::DosWriteQueue(service.server, quince::kRequestBuffer, {}, quince::kPriorityNotice);
-  os2::QueueMessage answer;
-  if (os2::DosReadQueue(service.response, &answer, std::chrono::seconds(10)) != 0) return 0;
-  quince::NoteRecord templ;
-  std::memset(&templ, 0, sizeof templ);
-  quince::InitNoteRecord(&templ);
-  templ.noteType = 0;
-  templ.startTime = first;
-  templ.endTime = last;
-  std::memcpy(answer.buffer.data() + quince::RecordOffset(0), &templ, sizeof templ);
-  answer.buffer.SetU32(quince::kBufferSequence, sequence);
-  os2::DosWriteQueue(service.server, quince::kRequestSummary, std::move(answer.buffer),
-                     quince::kPriorityData);
-  std::size_t notes = 0;
-  for (;;) {
-    os2::QueueMessage chunk;
-    if (os2::DosReadQueue(service.request, &chunk, std::chrono::seconds(10)) != 0) return 0;
-    notes += chunk.buffer.U16(quince::kBufferRecordCount);
-    if (chunk.buffer.U16(quince::kBufferChunk) == 0) return notes;
-  }
-}
-
 void Run(benchmark::State& state, quince::TimeValue first, quince::TimeValue last) {
   Service& service = *TheService();
   std::uint32_t sequence = 1;
-  std::size_t notes = AskSummary(service, first, last, sequence++);  // warm the cache
-  for (auto _ : state) notes = AskSummary(service, first, last, sequence++);
+  auto ask = [&] {
+    return AskSummary(service.server, service.response, service.request, first, last, sequence++);
+  };
+  std::size_t notes = ask();  // warm the cache
+  for (auto _ : state) notes = ask();
   state.counters["notes"] = static_cast<double>(notes);
 }
 

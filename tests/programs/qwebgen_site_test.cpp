@@ -4,9 +4,7 @@
 // every file as it was; the grid of qwebgen --view month --grid with its day pages.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,10 +52,8 @@ class SiteTest : public ::testing::Test {
     for (int k = 0; k < 6; ++k)
       Add({"call", "--start", "dec 21 2026 " + std::to_string(9 + k) + "am", "--what",
            "Call " + std::to_string(k)});
-    programs_ = world_.Home().Drive('c') / "QUINCE";
-    fs::create_directories(programs_ / "HTML");
+    programs_ = testing::InstallPrograms(world_, {"qwebgen"});
     fs::copy(testing::SourceTree() / "data" / "GRAPHICS", programs_ / "HTML" / "GRAPHICS");
-    fs::copy_file(testing::ProgramPath("qwebgen"), programs_ / "qwebgen");
     fs::current_path(programs_);
     service_ = std::make_unique<ServiceProcess>(std::vector<std::string>{"-db", world_.Database().string()});
     ASSERT_TRUE(service_->Ready());
@@ -260,17 +256,9 @@ TEST_F(SiteTest, AnInterruptedRunLeavesTheSiteAsItWas) {
   // A run that got to its end would change the pages of this note.
   Add({"appointment", "--start", "dec 22 2026 10am", "--what", "Dentist"});
 
-  const std::string program = (programs_ / "qwebgen").string();
-  const std::string site = site_.string();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--site"),
-                             const_cast<char*>(site.c_str()), const_cast<char*>("--months"),
-                             const_cast<char*>("12"), nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&quiet);
+  const pid_t pid = testing::StartProgram((programs_ / "qwebgen").string(),
+                                          {"--site", site_.string(), "--months", "12"});
+  ASSERT_GT(pid, 0);
   // Stopped as soon as its fresh folder is there, then interrupted and let go on.
   const fs::path fresh = site_.parent_path() / (".calendar.new-" + std::to_string(pid));
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);

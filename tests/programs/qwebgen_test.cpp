@@ -2,7 +2,6 @@
 // makes from the notes of a real service, read back by an HTML parser.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -81,13 +80,9 @@ TEST(QwebgenTest, AnInterruptedRunEndsCleanly) {
   os2::Queue silent;  // stands for the service, and never answers
   ASSERT_EQ(quince::CreateQueue(&silent, "\\QUEUES\\VOVEVARE", QueueReading::kDirect), 0);
 
-  const std::string program = testing::ProgramPath("qwebgen").string();
-  const std::string out = (html / "day.htm").string();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--view"),
-                             const_cast<char*>("day"), const_cast<char*>("-o"),
-                             const_cast<char*>(out.c_str()), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  const pid_t pid =
+      testing::StartProgram("qwebgen", {"--view", "day", "-o", (html / "day.htm").string()});
+  ASSERT_GT(pid, 0);
   // Its hello and its request for the context: now it waits for the answer.
   os2::QueueMessage message;
   ASSERT_EQ(os2::DosReadQueue(silent, &message, std::chrono::seconds(5)), 0);
@@ -156,9 +151,7 @@ TEST(QwebgenTest, PeriodTextsOfAScript) {
   ServiceWorld world;
   ServiceProcess service({"-db", world.Database().string()});
   ASSERT_TRUE(service.Ready());
-  const std::filesystem::path programs = world.Home().Drive('c') / "QUINCE";
-  std::filesystem::create_directories(programs / "HTML");
-  std::filesystem::copy_file(testing::ProgramPath("qwebgen"), programs / "qwebgen");
+  const std::filesystem::path programs = testing::InstallPrograms(world, {"qwebgen"});
   std::filesystem::current_path(programs);
   auto make = [&](std::vector<std::string> args) {
     args.insert(args.end(), {"-o", "C:\\QUINCE\\HTML\\p.htm"});
@@ -238,9 +231,7 @@ TEST(QwebgenTest, WeekPageOfARealServiceReadsBackAsItsNotes) {
   ServiceProcess service({"-db", world.Database().string()});
   ASSERT_TRUE(service.Ready());
 
-  const std::filesystem::path programs = world.Home().Drive('c') / "QUINCE";
-  std::filesystem::create_directories(programs / "HTML");
-  std::filesystem::copy_file(testing::ProgramPath("qwebgen"), programs / "qwebgen");
+  const std::filesystem::path programs = testing::InstallPrograms(world, {"qwebgen"});
   std::filesystem::current_path(programs);
   const ProgramRun run = RunProgram((programs / "qwebgen").string(),
                                     {"--view", "week", "--start", "dec 16 2026", "-o",
@@ -291,10 +282,8 @@ TEST(QwebgenTest, RunsFromAnyFolderAndLeavesOtherFilesAlone) {
     ASSERT_EQ(world.Kexnote(args).status, 0);
   }
   // The programs in a folder of their own, the service beside qwebgen but not running.
-  const std::filesystem::path programs = world.Home().Drive('c') / "QUINCE";
-  std::filesystem::create_directories(programs / "HTML");
-  for (const char* program : {"qwebgen", "vovevare", "bakepods"})
-    std::filesystem::copy_file(testing::ProgramPath(program), programs / program);
+  const std::filesystem::path programs =
+      testing::InstallPrograms(world, {"qwebgen", "vovevare", "bakepods"});
   ASSERT_EQ(RunProgram((programs / "bakepods").string(), {}).status, 0);
 
   TempDir elsewhere;

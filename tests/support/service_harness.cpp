@@ -107,6 +107,15 @@ std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args) 
   return static_cast<std::uint32_t>(std::stoul(run.out.empty() ? "0" : run.out));
 }
 
+std::filesystem::path InstallPrograms(const ServiceWorld& world,
+                                      const std::vector<std::string>& programs) {
+  const std::filesystem::path folder = world.Home().Drive('c') / "QUINCE";
+  std::filesystem::create_directories(folder / "HTML");
+  for (const std::string& program : programs)
+    std::filesystem::copy_file(ProgramPath(program), folder / program);
+  return folder;
+}
+
 bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
                        const std::function<TimeValue(std::uint32_t)>& startOf) {
   std::unique_ptr<kex::NoteStore> store = world.OpenStore();

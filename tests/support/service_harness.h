@@ -81,6 +81,11 @@ std::uint32_t AddNote(const ServiceWorld& world, std::vector<std::string> args);
 bool StoreAppointments(const ServiceWorld& world, std::uint32_t count, std::uint32_t firstId,
                        const std::function<TimeValue(std::uint32_t)>& startOf);
 
+// The world's program folder C:\QUINCE, with its HTML folder, holding copies of these
+// programs of build/bin; its host path.
+std::filesystem::path InstallPrograms(const ServiceWorld& world,
+                                      const std::vector<std::string>& programs);
+
 // vovevare started in the background; stopped (SIGTERM) when the object goes.
 class ServiceProcess {
  public:

@@ -97,27 +97,47 @@ std::string ReadWhole(const std::filesystem::path& path) { return ReadFileBytes(
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args) {
-  TempDir scratch;
-  const std::string outPath = (scratch.path() / "out").string();
-  const std::string errPath = (scratch.path() / "err").string();
-  // A name with a slash is a path of its own (a copy of a program placed by the test).
-  const std::string program =
-      name.find('/') != std::string::npos ? name : ProgramPath(name).string();
+namespace {
 
+// A name with a slash is a path of its own (a copy of a program placed by the test).
+std::string ProgramFile(const std::string& name) {
+  return name.find('/') != std::string::npos ? name : ProgramPath(name).string();
+}
+
+// Starts program with args, its output going to outPath and errPath (null: where this
+// process's goes); 0 or the error of posix_spawn.
+int Spawn(const std::string& program, const std::vector<std::string>& args, const char* outPath,
+          const char* errPath, pid_t* pid) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  if (outPath != nullptr)
+    posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (errPath != nullptr)
+    posix_spawn_file_actions_addopen(&actions, 2, errPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int rc = posix_spawn(pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  return rc;
+}
+
+}  // namespace
+
+pid_t StartProgram(const std::string& name, const std::vector<std::string>& args) {
+  pid_t pid = -1;
+  return Spawn(ProgramFile(name), args, "/dev/null", nullptr, &pid) == 0 ? pid : -1;
+}
+
+ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args) {
+  TempDir scratch;
+  const std::string outPath = (scratch.path() / "out").string();
+  const std::string errPath = (scratch.path() / "err").string();
+  const std::string program = ProgramFile(name);
+  pid_t pid = 0;
+  const int rc = Spawn(program, args, outPath.c_str(), errPath.c_str(), &pid);
   ProgramRun run;
   if (rc != 0) {
     run.err = "could not start " + program;

@@ -1,6 +1,8 @@
 // Shared helpers of the tests: a fixed zone and clock, private folders, runs of programs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -80,5 +82,9 @@ std::filesystem::path ProgramPath(const std::string& name);
 // Runs a program of build/bin (or, given a path with a slash, that file) with arguments (no
 // shell) and collects its output and exit status.
 ProgramRun RunProgram(const std::string& name, const std::vector<std::string>& args);
+
+// Starts such a program in the background, with no input and its standard output thrown
+// away; its pid (the caller waits for it), or -1 when it could not be started.
+pid_t StartProgram(const std::string& name, const std::vector<std::string>& args);
 
 }  // namespace quince::testing
