@@ -33,12 +33,12 @@
 #include <thread>
 #include <vector>
 
-#include "kex/note_store.h"
-#include "kex/pg_connection.h"
-#include "kex/pg_note_store.h"
-#include "kex/pg_schema.h"
-#include "kex/repetition.h"
-#include "kex/sqlite_note_store.h"
+#include "kex/store/note_store.h"
+#include "kex/store/pg_connection.h"
+#include "kex/store/pg_note_store.h"
+#include "kex/store/pg_schema.h"
+#include "kex/store/repetition.h"
+#include "kex/store/sqlite_note_store.h"
 #include "platform/queue.h"
 #include "summary_request.h"
 #include "protocol/buffer_layout.h"

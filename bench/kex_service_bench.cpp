@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "kex/sqlite_note_store.h"
+#include "kex/store/sqlite_note_store.h"
 #include "platform/queue.h"
 #include "summary_request.h"
 #include "platform/time_zone.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kex/note_import.h"
+#include "kex/import/note_import.h"
 #include "platform/clock.h"
 #include "platform/time_zone.h"
 #include "timetext/utf8_text.h"

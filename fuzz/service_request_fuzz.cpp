@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "kex/note_store.h"
-#include "kex/repetition.h"
-#include "kex/service_request.h"
-#include "kex/summary_select.h"
+#include "kex/store/note_store.h"
+#include "kex/store/repetition.h"
+#include "kex/service/service_request.h"
+#include "kex/store/summary_select.h"
 #include "platform/clock.h"
 #include "platform/time_zone.h"
 

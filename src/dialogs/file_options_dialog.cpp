@@ -2,7 +2,7 @@
 #include "dialogs/file_options_dialog.h"
 
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "platform/pm/pm_dialog.h"
 #include "timetext/note_record.h"
 

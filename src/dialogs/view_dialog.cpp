@@ -4,6 +4,7 @@
 // stepping; drops; OK.
 #include "dialogs/view_dialog.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -11,19 +12,17 @@
 #include "dialogs/drop_handler.h"
 #include "dialogs/field_helpers.h"
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/pm/pm_dialog.h"
 #include "platform/pm/pm_menu.h"
-#include "platform/webview/webview.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"
 #include "timetext/format_time.h"
-#include "viewer/dropped_inputs.h"
-#include "viewer/output_files.h"
-#include "viewer/page_session.h"
+#include "session/dropped_inputs.h"
+#include "session/output_files.h"
 
 namespace quince {
 namespace {
@@ -39,13 +38,14 @@ constexpr std::uint16_t kForward = 0x0002;
 constexpr std::uint16_t kInferAmPm = 0x0004;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
-// The one dialog open at a time and the request it edits.
+// The one dialog open at a time, the request it edits and the road its OK starts.
 struct ViewDialogState {
   HWND dialog = NULLHANDLE;
   ViewRequest* request = nullptr;
   USHORT lastTimeField = 0;  // the time field the stepping buttons act on
 };
 ViewDialogState g_dialog;
+ViewDialogRoad g_road{};
 
 std::string ControlText(HWND dialog, USHORT id) {
   char text[kRequestPathSize] = {};
@@ -112,7 +112,10 @@ void RegisterViewDialog() {
                                          {AF_VIRTUALKEY, VK_F8, kStepCoarser}}});
 }
 
-ULONG RunViewDialog(HWND owner, ViewRequest* request) {
+ULONG RunViewDialog(HWND owner, ViewRequest* request, const ViewDialogRoad& road) {
+  assert(road.generateAndShow != nullptr && road.reportFailure != nullptr &&
+         road.stopLoading != nullptr);
+  g_road = road;
   return WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
 }
 
@@ -205,8 +208,7 @@ void OpenDialog(HWND dialog, ViewRequest* request) {
   g_dialog = ViewDialogState{dialog, request, 0};
   const ViewTypeLayout layout = ViewTypeLayoutOf(request->viewType);
   AssociateHelp(dialog);
-  const HWND viewer = CurrentPageSession().viewer;
-  if (viewer != NULLHANDLE && WXViewIsLoading(viewer) != 0) WXViewStopLoad(viewer);
+  g_road.stopLoading();
   SWP placement;
   if (ReadWindowPlacement(kPlacementApp, kPlacementKey, &placement) == 0 && placement.cx >= 1)
     WinSetWindowPos(dialog, NULLHANDLE, placement.x, placement.y, 0, 0, SWP_MOVE);
@@ -432,8 +434,8 @@ void OnOk(HWND dialog) {
   ViewRequest* request = g_dialog.request;
   if (request->kind == kRequestView) ReadViewTimes(dialog, request);
   ReadFlags(dialog, request);
-  const int code = GenerateAndShow(*request);
-  if (code != 0) ReportPageFailure(code, true);
+  const int code = g_road.generateAndShow(*request);
+  if (code != 0) g_road.reportFailure(code);
   SWP placement;
   if (WinQueryWindowPos(dialog, &placement)) WriteWindowPlacement(kPlacementApp, kPlacementKey, placement);
   SaveDialogOptions(*request);

@@ -68,8 +68,18 @@ ViewTypeLayout ViewTypeLayoutOf(std::uint8_t viewType);
 // Registers the dialog's template and accelerator table.
 void RegisterViewDialog();
 
-// Runs the dialog modally on request, owned by owner. DID_OK or DID_CANCEL.
-os2::ULONG RunViewDialog(os2::HWND owner, ViewRequest* request);
+// The page road the dialog starts on OK, handed to it by the program that owns the page
+// shown: generate the request's page and show it (0, or the code of the failure), tell the
+// user why it failed, and stop a page that is still loading while the dialog is open.
+struct ViewDialogRoad {
+  int (*generateAndShow)(const ViewRequest& request);
+  void (*reportFailure)(int code);
+  void (*stopLoading)();
+};
+
+// Runs the dialog modally on request, owned by owner, with the page road it starts on OK.
+// DID_OK or DID_CANCEL.
+os2::ULONG RunViewDialog(os2::HWND owner, ViewRequest* request, const ViewDialogRoad& road);
 
 os2::MRESULT ViewDialogProcedure(os2::HWND dialog, os2::ULONG message, os2::MPARAM mp1,
                                  os2::MPARAM mp2);

@@ -6,9 +6,9 @@
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/format_time.h"
-#include "viewer/dropped_inputs.h"
+#include "session/dropped_inputs.h"
 #include "viewer/main_window.h"
-#include "viewer/output_files.h"
+#include "session/output_files.h"
 #include "viewer/page_session.h"
 
 namespace quince {

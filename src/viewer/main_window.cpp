@@ -15,7 +15,7 @@
 #include "common/profile_access.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_resources.h"

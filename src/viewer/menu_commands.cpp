@@ -6,7 +6,7 @@
 #include "common/program_start.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "dialogs/view_dialog.h"
 #include "platform/pm/pm_dialog.h"
 #include "platform/pm/pm_menu.h"
@@ -43,7 +43,7 @@ void RunView(HWND window, std::uint8_t viewType) {
   request.kind = kRequestView;
   request.hasBgColour = 0;
   request.viewType = viewType;
-  if (RunViewDialog(window, &request) == DID_OK) {
+  if (RunViewDialog(window, &request, ViewerPageRoad()) == DID_OK) {
     PageSession& session = CurrentPageSession();
     session.current = request;
     session.pageExists = true;

@@ -8,7 +8,7 @@
 
 #include "common/directory_ops.h"
 #include "common/log_file.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/critical_section.h"
 #include "platform/desktop_object.h"
@@ -16,7 +16,7 @@
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_resources.h"
 #include "platform/webview/webview.h"
-#include "viewer/output_files.h"
+#include "session/output_files.h"
 
 namespace quince {
 namespace {
@@ -176,6 +176,17 @@ unsigned long CreateDesktopShadow(const std::string& path) {
                                                    "<WP_DESKTOP>", os2::CO_REPLACEIFEXISTS);
   LogLineUnsigned(setup.c_str(), static_cast<std::uint32_t>(object));
   return object;
+}
+
+ViewDialogRoad ViewerPageRoad() {
+  ViewDialogRoad road;
+  road.generateAndShow = GenerateAndShow;
+  road.reportFailure = [](int code) { ReportPageFailure(code, true); };
+  road.stopLoading = [] {
+    const os2::HWND viewer = CurrentPageSession().viewer;
+    if (viewer != os2::NULLHANDLE && os2::WXViewIsLoading(viewer) != 0) os2::WXViewStopLoad(viewer);
+  };
+  return road;
 }
 
 }  // namespace quince

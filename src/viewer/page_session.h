@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dialogs/view_dialog.h"
 #include "pages/view_request.h"
 #include "platform/pm/pm_types.h"
 
@@ -50,6 +51,9 @@ std::string ViewerString(os2::ULONG id);
 int GenerateAndShow(const ViewRequest& request);
 // GenerateAndShow, and on success the request becomes the current one and a page exists.
 int ShowRequest(const ViewRequest& request);
+// The road the view dialog starts on OK: GenerateAndShow, its failures reported as the view
+// dialog's, and the shown page's load stopped while the dialog is open.
+ViewDialogRoad ViewerPageRoad();
 // Tells the user why a page could not be made, when it was not told already: the service
 // did not deliver, or (in the view dialog) "Error %i running QuinceWeb.".
 void ReportPageFailure(int code, bool fromViewDialog);

@@ -5,8 +5,8 @@
 
 #include "common/profile_access.h"
 #include "common/selection.h"
-#include "dialogs/options.h"
-#include "dialogs/view_options.h"
+#include "session/options.h"
+#include "session/view_options.h"
 #include "pages/view_display_option.h"
 #include "platform/profile.h"
 #include "support/test_support.h"

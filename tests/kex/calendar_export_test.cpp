@@ -1,13 +1,13 @@
 // Notes out to calendar and card files and back in through the importer: the fields a note
 // holds come back the same, repetitions as the rules the note holds, others' private notes
 // without their texts, and UIDs that lead an import back to the note.
-#include "kex/calendar_export.h"
+#include "kex/export/calendar_export.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "kex/note_import.h"
+#include "kex/import/note_import.h"
 #include "platform/time_zone.h"
 #include "support/local_time.h"
 #include "support/note_builder.h"

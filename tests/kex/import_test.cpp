@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "kex/note_import.h"
-#include "kex/repetition.h"
+#include "kex/import/note_import.h"
+#include "kex/store/repetition.h"
 #include "platform/time_zone.h"
 #include "support/local_time.h"
 #include "support/packed_value.h"

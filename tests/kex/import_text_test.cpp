@@ -1,5 +1,5 @@
 // Scanning import files: line ends, folding, soft line breaks, the structural checks.
-#include "kex/import_text.h"
+#include "kex/import/import_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The note database: schema and version check, notes and their ranges, items, context.
-#include "kex/sqlite_note_store.h"
+#include "kex/store/sqlite_note_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 
-#include "kex/summary_select.h"
+#include "kex/store/summary_select.h"
 #include "support/note_builder.h"
 #include "support/packed_value.h"
 #include "support/test_support.h"

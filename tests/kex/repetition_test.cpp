@@ -1,5 +1,5 @@
 // Occurrences of repeating notes.
-#include "kex/repetition.h"
+#include "kex/store/repetition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // postgresql:// URIs: passwords found wherever libpq would find them, and masked.
-#include "kex/server_uri.h"
+#include "kex/store/server_uri.h"
 
 #include <gtest/gtest.h>
 

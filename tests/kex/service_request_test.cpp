@@ -1,5 +1,5 @@
 // The service's reading of a request from its message alone.
-#include "kex/service_request.h"
+#include "kex/service/service_request.h"
 
 #include <gtest/gtest.h>
 

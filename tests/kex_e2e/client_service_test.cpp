@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "kex/sqlite_note_store.h"
+#include "kex/store/sqlite_note_store.h"
 #include "protocol/roles.h"
 #include "service/background.h"
 #include "service/connection.h"

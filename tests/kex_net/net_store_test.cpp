@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kex/note_store.h"
+#include "kex/store/note_store.h"
 #include "server_environment.h"
 #include "support/service_harness.h"
 #include "support/packed_value.h"

@@ -8,7 +8,7 @@
 #include "support/packed_value.h"
 #include "support/test_support.h"
 #include "timetext/note_record.h"
-#include "viewer/dropped_inputs.h"
+#include "session/dropped_inputs.h"
 
 namespace quince {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "common/id_list.h"
-#include "kex/sqlite_note_store.h"
+#include "kex/store/sqlite_note_store.h"
 #include "platform/os2_codes.h"
 #include "protocol/buffer_layout.h"
 #include "protocol/request_ids.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kex/note_store.h"
+#include "kex/store/note_store.h"
 #include "platform/queue.h"
 #include "support/pg_cluster.h"
 #include "support/test_support.h"

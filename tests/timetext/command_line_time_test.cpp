@@ -1,7 +1,7 @@
 // Command-line times under the default zone (PST8PDT), "now" pinned to Wednesday 16 December
 // 2026, 10:00: the ISO 8601 forms the tools print, read back; everything else as the parser
 // reads it.
-#include "timetext/command_line_time.h"
+#include "timetext/dateparse/command_line_time.h"
 
 #include <gtest/gtest.h>
 

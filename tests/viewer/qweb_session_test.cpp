@@ -15,7 +15,7 @@
 #include "platform/pm/pm_dialog.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/pm/pm_drag.h"
 #include "platform/pm/pm_drive.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/profile_access.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "pages/dispatcher.h"
 #include "pages/pod_page.h"
 #include "platform/profile.h"
@@ -13,8 +13,8 @@
 #include "platform/file_ops.h"
 #include "support/note_builder.h"
 #include "support/test_support.h"
-#include "viewer/dropped_inputs.h"
-#include "viewer/output_files.h"
+#include "session/dropped_inputs.h"
+#include "session/output_files.h"
 
 namespace quince {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
-#include "dialogs/options.h"
+#include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/pm_drive.h"

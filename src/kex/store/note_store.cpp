@@ -1,0 +1,72 @@
+// What both stores share: choosing and opening one, and the records of typed items.
+#include "kex/store/note_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kex/store/pg_note_store.h"
+#include "kex/store/sqlite_note_store.h"
+
+namespace quince::kex {
+
+int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
+                  std::unique_ptr<NoteStore>* out, std::string* error) {
+  out->reset();
+  if (where.server) {
+    auto store = std::make_unique<PgNoteStore>();
+    const int code = store->Open(where.path, application);
+    if (code != kStoreOk) {
+      *error = store->LastError();
+      return code;
+    }
+    *out = std::move(store);
+    return kStoreOk;
+  }
+  auto store = std::make_unique<SqliteNoteStore>();
+  const int code = store->Open(where.path, mode);
+  if (code != kStoreOk) {
+    *error = store->LastError();
+    return code;
+  }
+  *out = std::move(store);
+  return kStoreOk;
+}
+
+// --- typed items
+
+void AppendOverdueOnce(std::vector<NoteRecord> found, std::vector<NoteRecord>* out) {
+  std::stable_sort(found.begin(), found.end(), [](const NoteRecord& a, const NoteRecord& b) {
+    return a.startTime != b.startTime ? a.startTime < b.startTime : a.noteId < b.noteId;
+  });
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](const NoteRecord& a, const NoteRecord& b) { return a.noteId == b.noteId; }),
+      found.end());
+  out->insert(out->end(), found.begin(), found.end());
+}
+
+void InitItemRecord(std::uint16_t type, std::uint32_t id, const std::string& name,
+                    std::uint8_t* record) {
+  std::memset(record, 0, kNoteRecordSize);
+  const std::uint16_t format = kNewItemFormat;
+  std::memcpy(record + kItemFormatOffset, &format, sizeof format);
+  std::memcpy(record + kItemIdOffset, &id, sizeof id);
+  std::memcpy(record + kItemTypeOffset, &type, sizeof type);
+  const std::size_t length =
+      std::min<std::size_t>(name.size(), kNoteRecordSize - kItemTextOffset - 1);
+  std::memcpy(record + kItemTextOffset, name.data(), length);
+}
+
+std::string ItemRecordName(const std::uint8_t* record) {
+  std::size_t at = kItemTextOffset;
+  if (IsExtendedItemRecord(record)) {
+    std::uint16_t offset = 0;
+    std::memcpy(&offset, record + kExtendedNameOffset, sizeof offset);
+    at = kItemTextOffset + offset;
+    if (at >= kNoteRecordSize) return {};
+  }
+  const char* text = reinterpret_cast<const char*>(record + at);
+  return std::string(text, strnlen(text, kNoteRecordSize - at));
+}
+
+}  // namespace quince::kex

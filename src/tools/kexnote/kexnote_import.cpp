@@ -1,0 +1,152 @@
+// kexnote import FILE...: iCalendar and vCard files into the note database, each file in
+// one transaction, whole or not at all. A file that cannot be read is reported with its
+// name and line, and nothing of it is stored; the other files are still imported.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kex/export/calendar_export.h"
+#include "tools/kexnote/kexnote_commands.h"
+#include "tools/kexnote/kexnote_db.h"
+#include "kex/import/note_import.h"
+#include "platform/clock.h"
+
+namespace quince {
+namespace {
+
+using kex::ImportReport;
+
+std::string ReportText(const ImportReport& report) {
+  std::string text = std::to_string(report.notes) + (report.notes == 1 ? " note" : " notes");
+  std::string details;
+  auto add = [&details](std::size_t count, const std::string& what) {
+    if (count == 0) return;
+    details += details.empty() ? "" : ", ";
+    details += std::to_string(count) + " " + what;
+  };
+  add(report.repeating, report.repeating == 1 ? "repeating" : "repeating");
+  if (report.expandedRules != 0)
+    add(report.expandedRules,
+        std::string(report.expandedRules == 1 ? "repetition rule" : "repetition rules") +
+            " expanded into " + std::to_string(report.expandedNotes) +
+            (report.expandedNotes == 1 ? " note" : " notes") +
+            " from the start to two years ahead");
+  add(report.leftOut, std::string(report.leftOut == 1 ? "occurrence" : "occurrences") +
+                          " left out (a rule gives at most its latest " +
+                          std::to_string(kex::kMostExpandedPerRule) + ", a file at most " +
+                          std::to_string(kex::kMostExpandedPerFile) + ")");
+  add(report.cut, report.cut == 1 ? "text cut to its field" : "texts cut to their fields");
+  add(report.skipped, report.skipped == 1 ? "item without a time or name skipped"
+                                          : "items without a time or name skipped");
+  return details.empty() ? text : text + " (" + details + ")";
+}
+
+// Why a file named for import cannot be read, in the words a user knows.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "No such file";
+  if (status.type() == std::filesystem::file_type::directory) return "is a directory";
+  return "cannot be read";
+}
+
+// Items with a UID replace the notes that an earlier import of the same UID made, and a
+// UID of a note exported from this database names that note: those notes are deleted, and
+// such an item keeps the note's id. Whether the store did it.
+bool ReplaceByUid(kex::NoteStore& store, std::vector<NoteRecord>* notes, std::size_t* replaced) {
+  const std::uint32_t database =
+      static_cast<std::uint32_t>(store.Setting(kex::kCalendarStampSetting, 0));
+  std::set<std::uint32_t> tags, ids;
+  for (NoteRecord& note : *notes) {
+    kex::SettleNoteUid(&note, database);
+    // An id stands for one note: items of the file that name it again get ids of their own.
+    if (note.noteId != 0 && !ids.insert(note.noteId).second) note.noteId = 0;
+    if (kex::NoteUidTag(note) != 0) tags.insert(kex::NoteUidTag(note));
+  }
+  if (tags.empty() && ids.empty()) return true;
+  std::set<std::uint32_t> gone = ids;
+  std::set<std::uint32_t> stored;
+  const int visited = kex::VisitEveryNote(store, [&](const NoteRecord& note) {
+    stored.insert(note.noteId);
+    if (tags.count(kex::NoteUidTag(note))) gone.insert(note.noteId);
+  });
+  if (visited != kex::kStoreOk) return false;
+  for (std::uint32_t id : gone) {
+    if (!stored.count(id)) continue;
+    if (store.DeleteNote(id) != kex::kStoreOk) return false;
+    ++*replaced;
+  }
+  return true;
+}
+
+int ImportFile(kex::NoteStore& store, const std::string& path) {
+  std::error_code probe;
+  if (std::filesystem::is_directory(path, probe))
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + WhyUnreadable(path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kex::Fail("import", kex::kExitNotFound, path + ": " + WhyUnreadable(path));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string bytes = buffer.str();
+  std::vector<NoteRecord> notes;
+  ImportReport report;
+  std::string error;
+  if (!kex::ReadImportFile(bytes, kex::ImportKindOf(path, bytes), ClockNow(), &notes, &report,
+                           &error))
+    return kex::Fail("import", kex::kExitBadInput, path + ": " + error + "; nothing imported");
+
+  if (store.Begin() != kex::kStoreOk)
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + store.LastError());
+  std::size_t replaced = 0;
+  if (!ReplaceByUid(store, &notes, &replaced)) {
+    const std::string why = store.LastError();
+    store.Rollback();
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + why + "; nothing imported");
+  }
+  for (NoteRecord& note : notes) {
+    if (store.AddNote(&note) != kex::kStoreOk) {
+      const std::string why = store.LastError();
+      store.Rollback();
+      return kex::Fail("import", kex::kExitNotFound, path + ": " + why + "; nothing imported");
+    }
+  }
+  if (store.Commit() != kex::kStoreOk) {
+    store.Rollback();
+    return kex::Fail("import", kex::kExitNotFound, path + ": " + store.LastError());
+  }
+  std::string text = ReportText(report);
+  if (replaced != 0)
+    text += ", replacing " + std::to_string(replaced) + (replaced == 1 ? " note" : " notes") +
+            " of an earlier import or export";
+  std::printf("%s: %s\n", path.c_str(), text.c_str());
+  if (report.invalidUtf8 != 0)
+    std::fprintf(stderr, "kexnote import: %s: %zu invalid UTF-8 %s replaced by U+FFFD\n",
+                 path.c_str(), report.invalidUtf8,
+                 report.invalidUtf8 == 1 ? "sequence" : "sequences");
+  return kex::kExitDone;
+}
+
+}  // namespace
+
+int RunImportCommand(int argc, char** argv) {
+  kex::CommandLine line = kex::TakeDatabaseOption(argc, argv);
+  if (!line.dbError.empty()) return kex::Fail("import", kex::kExitBadInput, line.dbError);
+  if (line.words.empty())
+    return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
+  std::unique_ptr<kex::NoteStore> store;
+  if (int status = kex::OpenNoteDatabase("import", line.database, &store); status != 0)
+    return status;
+  int worst = kex::kExitDone;
+  for (const std::string& path : line.words) {
+    const int status = ImportFile(*store, path);
+    if (status == kex::kExitBadInput || worst == kex::kExitDone)
+      worst = status == 0 ? worst : status;
+  }
+  return worst;
+}
+
+}  // namespace quince
