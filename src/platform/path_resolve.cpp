@@ -129,4 +129,10 @@ int ResolvePath(std::string_view os2Path, fs::path* host) {
   return os2::NO_ERROR;
 }
 
+std::string HostPathText(std::string_view os2Path) {
+  fs::path host;
+  if (ResolvePath(os2Path, &host) != 0) return std::string(os2Path);
+  return host.string();
+}
+
 }  // namespace quince

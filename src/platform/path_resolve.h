@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace quince {
@@ -13,6 +14,13 @@ namespace quince {
 // The host path of an OS/2 path. 0, ERROR_INVALID_DRIVE for a drive with no mapping, or
 // ERROR_PATH_NOT_FOUND for an empty path. ".." never climbs above the drive's root.
 int ResolvePath(std::string_view os2Path, std::filesystem::path* host);
+
+// What a person reads for a path (messages, window titles, dialog fields, --help): the host
+// path it resolves to, `/home/ann/quince/HTML/Day.htm` for `C:\QUINCE\HTML\Day.htm` and
+// `/tmp/x` for `Z:\tmp\x`. A path that does not resolve (a drive with no mapping, an empty
+// path) is shown as it was given. Profiles, response files and pods keep drive paths; this
+// is only for showing them.
+std::string HostPathText(std::string_view os2Path);
 
 // The drive letter (upper case) an OS/2 path lies on: its own, or the current drive.
 char DriveLetterOfPath(std::string_view os2Path);

@@ -176,6 +176,26 @@ TEST(DriveMap, HostPathsShownAsOs2Paths) {
   EXPECT_EQ(Os2PathOfHost(home.path() / "drives" / "cx"), "Z:\\" + beside);
 }
 
+// What a person reads for a path is its host path; what does not resolve stays as given.
+TEST(PathResolve, HostPathTextForPeople) {
+  TestHome home;
+  const fs::path c = home.Drive('c');
+  Touch(c / "QUINCE" / "HTML" / "DAY.HTM");
+  ScopedEnv noDrive("QUINCE_DRIVE_R", "");
+  struct Case {
+    const char* os2;
+    std::string shown;
+  } cases[] = {
+      {"C:\\QUINCE\\HTML\\Day.htm", (c / "QUINCE" / "HTML" / "DAY.HTM").string()},
+      {"c:/quince/html/New.htm", (c / "QUINCE" / "HTML" / "New.htm").string()},
+      {"Z:\\tmp\\x", "/tmp/x"},
+      {"/var/www/index.htm", "/var/www/index.htm"},
+      {"R:\\NOWHERE\\X", "R:\\NOWHERE\\X"},
+      {"", ""},
+  };
+  for (const Case& test : cases) EXPECT_EQ(HostPathText(test.os2), test.shown) << test.os2;
+}
+
 TEST(DriveMap, CurrentDriveFollowsTheWorkingDirectory) {
   TestHome home;
   const fs::path c = home.Drive('c');
