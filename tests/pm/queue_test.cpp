@@ -17,6 +17,10 @@ using namespace os2;
 
 constexpr ULONG kCounted = WM_USER + 1;
 constexpr ULONG kAskThread = WM_USER + 2;
+constexpr ULONG kWhichPump = WM_USER + 3;
+
+// The number of the thread that pumps a window's queue (0 for the test's own thread).
+thread_local ULONG pumpNumber = 0;
 
 struct Received {
   std::vector<std::pair<ULONG, ULONG>> posted;  // sender, sequence
@@ -37,6 +41,8 @@ MRESULT CountingProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     case kAskThread:
       Log().askedOn = std::this_thread::get_id();
       return 42;
+    case kWhichPump:
+      return MRFROMLONG(LONGFROMMP(mp1) * 4 + pumpNumber);
     case WM_TIMER:
       Log().timers.push_back(SHORT1FROMMP(mp1));
       return 0;
@@ -84,6 +90,45 @@ TEST_F(QueueTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
   sender.join();
   EXPECT_EQ(result.load(), 42u);
   EXPECT_EQ(Log().askedOn, std::this_thread::get_id());
+}
+
+// Two threads each send to a window of another thread, both at once: every send waits for
+// its own answer and gets it from the procedure running on that window's thread.
+TEST_F(QueueTest, SendsFromTwoThreadsToTwoOthersAtOnce) {
+  constexpr ULONG kPumps = 2;
+  constexpr LONG kEach = 2000;
+  std::atomic<HWND> windows[kPumps + 1] = {};
+  std::vector<std::thread> pumps;
+  for (ULONG number = 1; number <= kPumps; ++number) {
+    pumps.emplace_back([this, number, &windows] {
+      pumpNumber = number;
+      const HMQ queue = WinCreateMsgQueue(anchor_, 0);
+      const HWND window = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 0, 0,
+                                          NULLHANDLE, HWND_TOP, number, nullptr, nullptr);
+      windows[number] = window;
+      QMSG message;
+      while (WinGetMsg(anchor_, &message, NULLHANDLE, 0, 0)) WinDispatchMsg(anchor_, &message);
+      WinDestroyWindow(window);
+      WinDestroyMsgQueue(queue);
+    });
+  }
+  for (ULONG number = 1; number <= kPumps; ++number) {
+    while (windows[number].load() == NULLHANDLE) std::this_thread::yield();
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> senders;
+  for (ULONG number = 1; number <= kPumps; ++number) {
+    senders.emplace_back([&windows, &wrong, number] {
+      for (LONG i = 0; i < kEach; ++i) {
+        const MRESULT answer = WinSendMsg(windows[number], kWhichPump, MPFROMLONG(i), 0);
+        if (answer != static_cast<MRESULT>(i * 4 + static_cast<LONG>(number))) ++wrong;
+      }
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  for (ULONG number = 1; number <= kPumps; ++number) WinPostMsg(windows[number], WM_QUIT, 0, 0);
+  for (std::thread& pump : pumps) pump.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(QueueTest, TimersRepeatUntilStopped) {

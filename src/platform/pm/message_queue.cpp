@@ -15,11 +15,6 @@ namespace {
 
 thread_local int procedureDepth = 0;
 
-std::condition_variable& SendDone() {
-  static std::condition_variable done;
-  return done;
-}
-
 os2::MRESULT CallProcedure(Window& window, os2::ULONG message, os2::MPARAM mp1,
                            os2::MPARAM mp2) {
   NoteDispatched(window, message);
@@ -41,7 +36,7 @@ void RunSentMessage(MessageQueue& queue, SentMessage* sent) {
   std::lock_guard guard(queue.lock);
   sent->result = result;
   sent->done = true;
-  SendDone().notify_all();
+  sent->finished.notify_one();
 }
 
 bool VisibleOnScreen(const Window& window) {
@@ -91,7 +86,7 @@ os2::MRESULT Send(Window& window, os2::ULONG message, os2::MPARAM mp1, os2::MPAR
   lock.unlock();
   Ops().wake(*queue);
   lock.lock();
-  SendDone().wait(lock, [&sent] { return sent.done; });
+  sent.finished.wait(lock, [&sent] { return sent.done; });
   return sent.result;
 }
 

@@ -129,6 +129,9 @@ struct SentMessage {
   os2::MPARAM mp2 = 0;
   os2::MRESULT result = 0;
   bool done = false;
+  // The sender waits on its own condition with the target queue's lock: a condition
+  // variable shared by sends to different queues would be waited on with two mutexes.
+  std::condition_variable finished;
 };
 
 struct MessageQueue {
