@@ -210,26 +210,33 @@ void CloseHandle(int* fd, bool owner, const std::string& path, unsigned long ino
 
 Queue::Queue() = default;
 
+bool Queue::IsOpen() const {
+  std::lock_guard<std::mutex> hold(use_);
+  return fd_ >= 0;
+}
+
 bool Queue::OwnerAlive() const {
+  std::lock_guard<std::mutex> hold(use_);
   if (fd_ < 0) return false;
   return owner_ || SomeoneListens(path_);
 }
 
-Queue::~Queue() {
-  if (inbox_) inbox_->Stop();
-  CloseHandle(&fd_, owner_, path_, inode_);
-}
+Queue::~Queue() { DosCloseQueue(*this); }
 
-Queue::Queue(Queue&& other) noexcept
-    : fd_(other.fd_), owner_(other.owner_), path_(std::move(other.path_)),
-      inode_(other.inode_), inbox_(std::move(other.inbox_)) {
+Queue::Queue(Queue&& other) noexcept {
+  std::lock_guard<std::mutex> hold(other.use_);
+  fd_ = other.fd_;
+  owner_ = other.owner_;
+  path_ = std::move(other.path_);
+  inode_ = other.inode_;
+  inbox_ = std::move(other.inbox_);
   other.fd_ = -1;
 }
 
 Queue& Queue::operator=(Queue&& other) noexcept {
   if (this != &other) {
-    if (inbox_) inbox_->Stop();
-    CloseHandle(&fd_, owner_, path_, inode_);
+    DosCloseQueue(*this);
+    std::scoped_lock hold(use_, other.use_);
     fd_ = other.fd_;
     owner_ = other.owner_;
     path_ = std::move(other.path_);
@@ -285,7 +292,7 @@ int CreateQueue(os2::Queue* queue, std::string_view name, QueueReading reading) 
   struct stat info;
   unsigned long inode = stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 
-  auto inbox = std::make_unique<Queue::Inbox>();
+  auto inbox = std::make_shared<Queue::Inbox>();
   if (pipe2(inbox->wake, O_CLOEXEC) != 0) {
     close(fd);
     unlink(path.c_str());
@@ -294,7 +301,8 @@ int CreateQueue(os2::Queue* queue, std::string_view name, QueueReading reading) 
   Queue::Inbox* raw = inbox.get();
   if (reading == QueueReading::kDrained) inbox->drainer = std::thread([raw, fd] { raw->Drain(fd); });
 
-  *queue = Queue();
+  DosCloseQueue(*queue);
+  std::lock_guard<std::mutex> hold(queue->use_);
   queue->fd_ = fd;
   queue->owner_ = true;
   queue->path_ = path;
@@ -319,9 +327,12 @@ int DosOpenQueue(Queue* queue, std::string_view name) {
     close(fd);
     return code;
   }
-  *queue = Queue();
+  DosCloseQueue(*queue);
+  std::lock_guard<std::mutex> hold(queue->use_);
   queue->fd_ = fd;
+  queue->owner_ = false;
   queue->path_ = path;
+  queue->inode_ = 0;
   return NO_ERROR;
 }
 
@@ -363,6 +374,7 @@ int SendMessage(int fd, bool owner, const std::string& path, std::uint32_t reque
 
 int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buffer,
                   std::uint32_t priority) {
+  std::lock_guard<std::mutex> hold(queue.use_);  // to the write's end: a close waits for it
   if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
   if (buffer.size() > quince::kMaxServiceBuffer) return ERROR_INVALID_PARAMETER;
   return SendMessage(queue.fd_, queue.owner_, queue.path_, request, buffer, priority,
@@ -371,6 +383,7 @@ int DosWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer buf
 
 int TryWriteQueue(Queue& queue, std::uint32_t request, quince::ServiceBuffer& buffer,
                   std::uint32_t priority) {
+  std::lock_guard<std::mutex> hold(queue.use_);
   if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
   if (buffer.size() > quince::kMaxServiceBuffer) return ERROR_INVALID_PARAMETER;
   const int code = SendMessage(queue.fd_, queue.owner_, queue.path_, request, buffer, priority, 0);
@@ -405,8 +418,18 @@ bool Queue::Inbox::WaitOnSocket(int fd, std::unique_lock<std::mutex>* hold, int 
 }
 
 int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
-  if (queue.fd_ < 0 || !queue.inbox_ || message == nullptr) return ERROR_INVALID_HANDLE;
-  Queue::Inbox& inbox = *queue.inbox_;
+  // The socket and the inbox are taken under the handle's lock; the inbox stays while this
+  // read holds it, and a close marks it stopping before the socket goes, so the socket is
+  // used only after the inbox said it is still open.
+  int fd = -1;
+  std::shared_ptr<Queue::Inbox> held;
+  {
+    std::lock_guard<std::mutex> use(queue.use_);
+    fd = queue.fd_;
+    held = queue.inbox_;
+  }
+  if (fd < 0 || !held || message == nullptr) return ERROR_INVALID_HANDLE;
+  Queue::Inbox& inbox = *held;
   std::unique_lock<std::mutex> hold(inbox.lock);
   if (inbox.stopping) return ERROR_INVALID_HANDLE;
   ++inbox.readers;
@@ -419,12 +442,12 @@ int ReadQueueFor(Queue& queue, QueueMessage* message, int timeoutMs) {
   // A reader of its own socket takes one message at a time: what it has not asked for yet
   // stays with the writer instead of filling this process's memory.
   const bool direct = !inbox.drainer.joinable();
-  if (!direct || inbox.messages.empty()) inbox.TakeArrived(queue.fd_, direct ? 1 : SIZE_MAX);
+  if (!direct || inbox.messages.empty()) inbox.TakeArrived(fd, direct ? 1 : SIZE_MAX);
   auto any = [&] { return !inbox.messages.empty() || inbox.stopping; };
   if (timeoutMs == 0) {
     if (!any()) return ERROR_QUE_EMPTY;
   } else if (direct) {
-    if (!inbox.WaitOnSocket(queue.fd_, &hold, timeoutMs)) return ERROR_TIMEOUT;
+    if (!inbox.WaitOnSocket(fd, &hold, timeoutMs)) return ERROR_TIMEOUT;
   } else if (timeoutMs < 0) {
     inbox.arrived.wait(hold, any);
   } else if (!inbox.arrived.wait_for(hold, std::chrono::milliseconds(timeoutMs), any)) {
@@ -452,6 +475,7 @@ int DosReadQueue(Queue& queue, QueueMessage* message, std::chrono::milliseconds 
 int DosReadQueue(Queue& queue, QueueMessage* message) { return ReadQueueFor(queue, message, -1); }
 
 int DosQueryQueue(Queue& queue, std::uint32_t* count) {
+  std::lock_guard<std::mutex> use(queue.use_);
   if (queue.fd_ < 0 || !queue.inbox_ || count == nullptr) return ERROR_INVALID_HANDLE;
   std::lock_guard<std::mutex> hold(queue.inbox_->lock);
   queue.inbox_->TakeArrived(queue.fd_);
@@ -460,11 +484,15 @@ int DosQueryQueue(Queue& queue, std::uint32_t* count) {
 }
 
 int DosCloseQueue(Queue& queue) {
-  if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
-  if (queue.inbox_) {
-    queue.inbox_->Stop();
-    queue.inbox_.reset();
+  std::shared_ptr<Queue::Inbox> inbox;
+  {
+    std::lock_guard<std::mutex> use(queue.use_);
+    if (queue.fd_ < 0) return ERROR_INVALID_HANDLE;
+    inbox = std::move(queue.inbox_);
   }
+  // Outside the handle's lock: a reader waiting without limit is woken, and left, first.
+  if (inbox) inbox->Stop();
+  std::lock_guard<std::mutex> use(queue.use_);
   CloseHandle(&queue.fd_, queue.owner_, queue.path_, queue.inode_);
   return NO_ERROR;
 }
@@ -482,14 +510,19 @@ int WaitForQueueOrRoom(const std::vector<os2::Queue*>& readers,
                        std::chrono::milliseconds timeout) {
   std::vector<pollfd> watch;
   for (os2::Queue* reader : readers) {
-    if (reader == nullptr || reader->fd_ < 0 || !reader->inbox_) continue;
+    if (reader == nullptr) continue;
+    std::lock_guard<std::mutex> use(reader->use_);
+    if (reader->fd_ < 0 || !reader->inbox_) continue;
     std::lock_guard<std::mutex> hold(reader->inbox_->lock);
     if (reader->inbox_->messages.empty()) reader->inbox_->TakeArrived(reader->fd_, 1);
     if (!reader->inbox_->messages.empty()) return os2::NO_ERROR;
     watch.push_back({reader->fd_, POLLIN, 0});
   }
-  for (const os2::Queue* writer : writers)
-    if (writer != nullptr && writer->fd_ >= 0) watch.push_back({writer->fd_, POLLOUT, 0});
+  for (const os2::Queue* writer : writers) {
+    if (writer == nullptr) continue;
+    std::lock_guard<std::mutex> use(writer->use_);
+    if (writer->fd_ >= 0) watch.push_back({writer->fd_, POLLOUT, 0});
+  }
   const int ready = poll(watch.data(), watch.size(),
                          static_cast<int>(std::min<long long>(timeout.count(), INT32_MAX)));
   return ready > 0 ? os2::NO_ERROR : os2::ERROR_TIMEOUT;

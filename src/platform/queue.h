@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,11 @@ struct QueueMessage {
 };
 
 // A queue handle: the owner's (created) or a writer's (opened). Closed on destruction.
+// One handle may be used by several threads at once: a background thread reading without
+// limit while another writes, asks or closes. Its fields change only under its own lock,
+// which a write holds to its end, so that a close waits for it; a read holds it only to
+// take the inbox, and then goes by the inbox's lock and count of readers, so that a close
+// wakes it and waits until it has left.
 class Queue {
  public:
   Queue();
@@ -67,7 +73,7 @@ class Queue {
   Queue(const Queue&) = delete;
   Queue& operator=(const Queue&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const;
   bool IsOwner() const { return owner_; }
   // Whether the queue's owner is still there to read it (a writer's handle asks the
   // socket; the owner's own handle is alive while open).
@@ -87,11 +93,12 @@ class Queue {
 
   struct Inbox;  // the owner's list of received messages and the thread that fills it
 
+  mutable std::mutex use_;
   int fd_ = -1;
   bool owner_ = false;
   std::string path_;
   unsigned long inode_ = 0;  // of the owner's socket file, so close removes only it
-  std::unique_ptr<Inbox> inbox_;
+  std::shared_ptr<Inbox> inbox_;
 };
 
 // Creates and owns the queue. 332 while a live owner holds the name; a socket left by an

@@ -29,8 +29,10 @@ namespace quince {
 namespace {
 
 struct ConnectionState {
-  Role role = 0;
-  int pid = 0;
+  // Read by the background thread for every buffer it gives back, while the main thread
+  // may close and reset the connection.
+  std::atomic<Role> role{0};
+  std::atomic<int> pid{0};
   std::string requestName;
   std::string responseName;
   os2::Queue requestQueue;
@@ -107,8 +109,8 @@ int ReadQueueOf(os2::Queue& queue, int waitSeconds, ServiceMessage* message) {
 
 int WriteToServer(std::uint32_t id, ServiceBuffer buffer, std::uint32_t priority) {
   if (!buffer.empty()) {
-    buffer.SetU16(kBufferSenderPid, static_cast<std::uint16_t>(g_connection.pid));
-    buffer.SetU16(kBufferSenderRole, g_connection.role);
+    buffer.SetU16(kBufferSenderPid, static_cast<std::uint16_t>(g_connection.pid.load()));
+    buffer.SetU16(kBufferSenderRole, g_connection.role.load());
   }
   int code = os2::DosWriteQueue(g_connection.serverQueue, id, std::move(buffer), priority);
   if (code != os2::NO_ERROR) LogLine("Queue write error forwarding buffer: %d\n", code);
@@ -357,9 +359,14 @@ void SetServiceStartNotice(std::function<void(Role)> notice) {
 
 void ResetServiceConnection() {
   CloseServiceConnection();
-  std::function<void(int)> pause = std::move(g_connection.pollPause);
-  g_connection = ConnectionState{};
-  g_connection.pollPause = std::move(pause);
+  g_connection.role = 0;
+  g_connection.pid = 0;
+  g_connection.requestName.clear();
+  g_connection.responseName.clear();
+  g_connection.serverName.clear();
+  g_connection.exitRoutineRegistered = false;
+  g_connection.startNotice = nullptr;
+  // The poll pause stays: tests set it once for the whole run.
   g_timeoutsAllowed.store(true);
 }
 

@@ -227,19 +227,18 @@ bool WinPostMsg(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     MessageQueue* queue = QueueOfThread();
     return queue != nullptr && WinPostQueueMsg(queue->handle, message, mp1, mp2);
   }
+  // The state's lock is held to the end: the window's thread may otherwise destroy its
+  // queue between the look-up and the wake.
   PmState& state = State();
-  std::unique_lock lock(state.lock);
+  std::lock_guard guard(state.lock);
   Window* record = Find(window);
-  if (record == nullptr || record->destroying) return false;
-  MessageQueue* queue = record->queue;
-  const HWND handle = record->handle;
-  lock.unlock();
-  if (queue == nullptr) return false;
-  PostToQueue(queue, handle, message, mp1, mp2);
+  if (record == nullptr || record->destroying || record->queue == nullptr) return false;
+  PostToQueue(record->queue, record->handle, message, mp1, mp2);
   return true;
 }
 
 bool WinPostQueueMsg(HMQ handle, ULONG message, MPARAM mp1, MPARAM mp2) {
+  std::lock_guard guard(State().lock);  // as in WinPostMsg
   MessageQueue* queue = FindQueue(handle);
   if (queue == nullptr) return false;
   PostToQueue(queue, NULLHANDLE, message, mp1, mp2);

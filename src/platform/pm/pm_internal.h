@@ -247,7 +247,7 @@ enum class Take { kMessage, kNothing, kQuit, kLookAgain };
 Take TakeMessage(MessageQueue& queue, os2::QMSG* message, bool wait, bool remove,
                  std::optional<Clock::time_point> giveUp = std::nullopt);
 os2::MRESULT Dispatch(const os2::QMSG& message);
-// Frees the records of destroyed windows once no window procedure is running.
+// Frees the records of the windows this thread destroyed, once it runs no window procedure.
 void FreeGraveyard();
 int ProcedureDepth();
 // Runs the loop of a modal window until `done` holds.

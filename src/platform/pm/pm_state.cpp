@@ -208,3 +208,45 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libdbus-1.so\n";
 }
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+// The desktop's libraries are not built for the thread checker: their own threads (the font
+// cache, GLib's workers, the web engine's) look like races on memory they hand each other
+// through their own locks. The checker passes over what happens inside them, and reports
+// what our code does.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libfontconfig.so\n"
+         "called_from_lib:libglib-2.0.so\n"
+         "called_from_lib:libgobject-2.0.so\n"
+         "called_from_lib:libgio-2.0.so\n"
+         "called_from_lib:libgdk-3.so\n"
+         "called_from_lib:libgtk-3.so\n"
+         "called_from_lib:libatk-bridge-2.0.so\n"
+         "called_from_lib:libatspi.so\n"
+         "called_from_lib:libdbus-1.so\n"
+         "called_from_lib:libcairo.so\n"
+         "called_from_lib:libpango-1.0.so\n"
+         "called_from_lib:libpangocairo-1.0.so\n"
+         "called_from_lib:libpangoft2-1.0.so\n"
+         "called_from_lib:libharfbuzz.so\n"
+         "called_from_lib:libwebkit2gtk-4.1.so\n"
+         "called_from_lib:libjavascriptcoregtk-4.1.so\n"
+         "race:libfontconfig.so\n"
+         "race:libglib-2.0.so\n"
+         "race:libgobject-2.0.so\n"
+         "race:libgio-2.0.so\n"
+         "race:libgtk-3.so\n"
+         "race:libgdk-3.so\n"
+         "race:libcairo.so\n"
+         "race:libpango\n"
+         "race:libwebkit2gtk-4.1.so\n"
+         "race:libjavascriptcoregtk-4.1.so\n"
+         "mutex:libpangocairo-1.0.so\n"
+         "mutex:libcairo.so\n"
+         "mutex:libgdk_pixbuf-2.0.so\n"
+         // The display's lock is taken by the toolkit around calls that come back into the
+         // window layer, and by the window layer's calls into the toolkit, all on the
+         // window thread: an order the checker cannot tell from one across threads.
+         "deadlock:libX11.so\n";
+}
+#endif

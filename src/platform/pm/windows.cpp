@@ -15,9 +15,11 @@ namespace quince::pm {
 namespace {
 
 // Windows destroyed while procedures may still be running further up the stack: their
-// records are freed only when no procedure runs.
+// records are freed only when no procedure runs. Each thread keeps the windows it destroyed
+// and frees them when it is outside every procedure: another thread's procedures may still
+// be running on windows of its own.
 std::vector<std::unique_ptr<Window>>& Graveyard() {
-  static std::vector<std::unique_ptr<Window>> graveyard;
+  thread_local std::vector<std::unique_ptr<Window>> graveyard;
   return graveyard;
 }
 
