@@ -2,7 +2,9 @@
 #include "install/install_run.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "common/directory_ops.h"
 #include "common/log_file.h"
@@ -30,6 +32,13 @@ constexpr std::uint8_t kPodsRole = 21;
 constexpr int kPodsRestartNeeded = 32;
 constexpr int kPodsMinimumVersion = 210;
 constexpr char kProcessorFile[] = "quince-cmd";
+// The programs by which an earlier installation is known: the viewer, and the KEX service
+// beside it.
+constexpr char kViewerProgram[] = "QWEB.EXE";
+constexpr char kServiceProgram[] = "VOVEVARE.EXE";
+// How long a running service is given to end before its files are replaced.
+constexpr std::chrono::seconds kServiceEndWait{10};
+constexpr std::chrono::milliseconds kServiceEndPoll{50};
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -52,6 +61,22 @@ char CurrentDriveLetter() {
   std::uint32_t drive = 3, map = 0;
   if (os2::DosQueryCurrentDisk(&drive, &map) != os2::NO_ERROR || drive < 1 || drive > 26) return 'C';
   return static_cast<char>('A' + drive - 1);
+}
+
+// Asks a running service to end and waits, for a while, until it has. True when one ran.
+bool StopRunningService() {
+  int running = 0;
+  SendShutServer(kLocalServiceRole, &running);
+  if (running == 0) return false;
+  const auto giveUp = std::chrono::steady_clock::now() + kServiceEndWait;
+  while (IsServiceRunning(kLocalServiceRole) == 1) {
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      LogLine("KEX Service Process did not end\n", -1);
+      break;
+    }
+    std::this_thread::sleep_for(kServiceEndPoll);
+  }
+  return true;
 }
 
 long FileSizeOf(const std::string& path) {
@@ -91,6 +116,14 @@ std::string DesktopObjectArguments(const ProductConfig& config, std::string targ
 
 }  // namespace
 
+bool TargetNameIsUsable(const std::string& target) {
+  // Setup strings are cut at ";", arguments and start lines quoted with '"', and a line
+  // ends at a control character.
+  for (char c : target)
+    if (c == ';' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 void SetInitialRunValues(RunVariables* run, const InstallOptions& options) {
   std::string directory = ProgramDirectory();
   RemoveOneTrailingSeparator(&directory);
@@ -115,7 +148,7 @@ void StartUnattendedRun(RunVariables* run, const InstallOptions& options) {
   run->target = options.target;
   run->noStartup = options.updateStartup != "1";
   UnattendedLine(InstallString(83));
-  UnattendedLine("  SourcePath=" + options.source);
+  UnattendedLine("  SourcePath=" + run->source);
   UnattendedLine("  TargetPath=" + options.target);
   UnattendedLine("  Log1PathAndFile=" + options.logFile);
   UnattendedLine("  AllowTargetUpdate=" + options.allowUpdate);
@@ -128,9 +161,6 @@ void StartUnattendedRun(RunVariables* run, const InstallOptions& options) {
 int RunInstallation(RunVariables* run, const InstallOptions& options, const ProductConfig& config,
                     InstallUi* ui) {
   Steps steps{run, ui};
-  // 1. A service that runs holds files the copy replaces.
-  if (run->stepMask & kStepShutService) SendShutServer(kLocalServiceRole);
-
   // 2. The source and the target as full paths without a trailing separator.
   std::string from = run->source;
   std::string to = run->target;
@@ -140,6 +170,11 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
   }
   RemoveOneTrailingSeparator(&from);
   RemoveOneTrailingSeparator(&to);
+  // A target whose name the objects and start-up files would cut is refused whole.
+  if (!TargetNameIsUsable(run->target)) {
+    if (!run->unattended) return steps.Error(41, -1);
+    return steps.Stop(kExitRefused, 41);
+  }
 
   // 3. Into the installer's own directory.
   run->sameDirectory = Lower(to) == Lower(from);
@@ -182,9 +217,9 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
     return RUN_ON;
   }
 
-  // 8. An existing copy.
-  if (InstallFileExists(to + "\\QWEB.EXE")) {
-    const int question = InstallFileExists(to + "\\KEX.EXE") ? 29 : 21;
+  // 8. An existing copy, known by the programs this distribution installs.
+  if (ProgramFileExists(to, kViewerProgram)) {
+    const int question = ProgramFileExists(to, kServiceProgram) ? 29 : 21;
     const int extra = 10 + static_cast<int>((FileSizeOf(to + "\\NOTE.KEX") / 50) * 35 / 1000);
     if (!run->unattended) {
       if (!ui->Ask(InstallString(question))) return RUN_OVER;
@@ -197,6 +232,11 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
     }
   }
 
+  // 1. A service that runs holds the files the copy replaces: it ends first, once the run
+  // is sure to copy, and the new one starts when the files are in place.
+  if (ui->Abandoned()) return RUN_OVER;
+  const bool serviceStopped = (run->stepMask & kStepShutService) && StopRunningService();
+
   // 9. The files.
   const std::string listName = config.Line(2).empty() ? "QNET.LST" : config.Line(2);
   if (const int copied = CopyByList(run, ui, listName, from, to); copied != os2::NO_ERROR) {
@@ -207,6 +247,7 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
   }
 
   // 10. The database.
+  if (ui->Abandoned()) return RUN_OVER;
   if (run->stepMask & kStepBuildDatabase) {
     steps.Status(11);
     if (const int built = SpawnByRole(kDatabaseBuildRole, to, ""); built != os2::NO_ERROR) {
@@ -217,7 +258,9 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
     }
   }
 
-  // 11. Start at boot, and the service now.
+  // 11. Start at boot, and the service now: asked for, or because the run stopped the one
+  // that ran.
+  if (ui->Abandoned()) return RUN_OVER;
   if (!run->noStartup) {
     if ((run->stepMask & kStepStartup) && run->previousDirectory != run->target) {
       steps.Status(12);
@@ -234,23 +277,24 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
           EnsureAutostartEntry(processor.string(), StartupCmdPath()) != 0)
         LogLine("Can't write the autostart entry\n", -1);
     }
-    if (run->stepMask & kStepStartService) {
-      steps.Status(13);
-      SetStartModeFlags(StartModeFlags() | kStartQuinceForReporter);
-      // The service of this family is its own program; the reporter's programs that
-      // would otherwise start it are not part of it.
-      if (const int started = SpawnByRole(kLocalServiceRole, to, ""); started != os2::NO_ERROR) {
-        LogLine("Can't run server via reporter\n", started);
-        RunLogLine(InstallString(18), 18);
-        if (!run->unattended) {
-          ui->Fail(InstallString(18));
-          return RUN_OVER;
-        }
+  }
+  if ((run->stepMask & kStepStartService) && (!run->noStartup || serviceStopped)) {
+    steps.Status(13);
+    SetStartModeFlags(StartModeFlags() | kStartQuinceForReporter);
+    // The service of this family is its own program; the reporter's programs that would
+    // otherwise start it are not part of it.
+    if (const int started = SpawnByRole(kLocalServiceRole, to, ""); started != os2::NO_ERROR) {
+      LogLine("Can't run server via reporter\n", started);
+      RunLogLine(InstallString(18), 18);
+      if (!run->unattended) {
+        ui->Fail(InstallString(18));
+        return RUN_OVER;
       }
     }
   }
 
   // 12. The desktop objects.
+  if (ui->Abandoned()) return RUN_OVER;
   if (run->stepMask & kStepDesktopObjects) {
     steps.Status(config.Line(6).empty() ? 25 : 26);
     std::string program = run->source;
@@ -262,6 +306,7 @@ int RunInstallation(RunVariables* run, const InstallOptions& options, const Prod
   }
 
   // 13. The pods.
+  if (ui->Abandoned()) return RUN_OVER;
   if (run->stepMask & kStepPods) {
     if (run->version < kPodsMinimumVersion) {
       run->podsSkipped = true;

@@ -103,6 +103,7 @@ MRESULT PromptProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     }
     case WM_PROMPT_FORID:
       g_prompt.text = PromptTextForId(LONGFROMMP(mp1));
+      WinSetWindowText(window, g_prompt.text);
       WinInvalidateRect(window, nullptr, false);
       return 0;
     case WM_PROMPT_FIT:
