@@ -48,6 +48,7 @@ constexpr std::size_t kMaxPath = 260;
 
 // InstallRun: what the two threads share. A start is counted, so that one posted before
 // the worker waits is not lost; an answer is flagged, so that an earlier one never counts.
+// While `busy`, the worker owns the run: it runs the steps, and only it asks.
 struct InstallRun {
   HWND client = NULLHANDLE;
   std::mutex lock;
@@ -55,9 +56,11 @@ struct InstallRun {
   int state = RUN_OVER;
   int answer = RUN_ON;
   int starts = 0;
+  bool asking = false;
   bool answered = false;
   bool quit = false;
   bool busy = false;
+  std::thread::id owner;
 };
 
 struct InstallWindows {
@@ -103,6 +106,8 @@ void Answer(int answer, int state) {
   InstallRun& shared = g_windows->shared;
   {
     std::lock_guard guard(shared.lock);
+    // Only a question the worker waits for is answered.
+    assert(shared.asking && shared.owner != std::this_thread::get_id());
     shared.answer = answer;
     shared.state = state;
     shared.answered = true;
@@ -127,14 +132,23 @@ void ShowBusy(bool busy) {
 
 // ---- The worker's side ---------------------------------------------------------------
 
-// The run's questions and texts, posted to the window thread.
+// Whether the calling thread is the worker in the middle of a run.
+[[maybe_unused]] bool WorkerOwnsTheRun() {
+  std::lock_guard guard(g_windows->shared.lock);
+  return g_windows->shared.busy && g_windows->shared.owner == std::this_thread::get_id();
+}
+
+// The run's questions and texts, posted to the window thread. Only the run's steps call
+// these, on the worker.
 class WindowUi : public InstallUi {
  public:
   void Prompt(const std::string& text) override {
+    assert(WorkerOwnsTheRun());
     WinPostMsg(g_windows->prompt, WM_PROMPT_TEXT, MPFROMP(KeepText(text)), 0);
   }
   bool Ask(const std::string& text) override { return AskAndWait(WM_INSTALL_ASK, text) == RUN_OVER; }
   void Fail(const std::string& text) override {
+    assert(WorkerOwnsTheRun());
     WinPostMsg(g_windows->client, WM_INSTALL_FAILED, MPFROMP(KeepText(text)), MPFROMP(&g_windows->shared));
   }
   bool Note(const std::string& text) override { return AskAndWait(WM_INSTALL_NOTE, text) == RUN_OVER; }
@@ -154,11 +168,14 @@ class WindowUi : public InstallUi {
  private:
   // Posts the question and waits, without a time limit, for the answer: 21 yes, 22 no.
   int AskAndWait(ULONG message, const std::string& text) {
+    assert(WorkerOwnsTheRun());
     InstallRun& shared = g_windows->shared;
     std::unique_lock guard(shared.lock);
+    shared.asking = true;
     shared.answered = false;
     WinPostMsg(g_windows->client, message, MPFROMP(KeepText(text)), MPFROMP(&shared));
     shared.changed.wait(guard, [&] { return shared.answered || shared.quit; });
+    shared.asking = false;
     return shared.quit ? RUN_ON : shared.answer;
   }
 };
@@ -171,14 +188,17 @@ void InstallWorker() {
       std::unique_lock guard(shared.lock);
       shared.changed.wait(guard, [&] { return shared.starts > 0 || shared.quit; });
       if (shared.quit) return;
+      assert(!shared.busy);
       --shared.starts;
       shared.state = RUN_ON;
       shared.busy = true;
+      shared.owner = std::this_thread::get_id();
     }
     const int state = RunInstallation(g_windows->run, *g_windows->options, *g_windows->config, &ui);
     {
       std::lock_guard guard(shared.lock);
       shared.busy = false;
+      shared.owner = std::thread::id();
       shared.changed.notify_all();
       if (shared.quit) return;
     }
@@ -493,6 +513,13 @@ void StopWorker(InstallWindows* windows) {
 // ---- Entry ---------------------------------------------------------------------------
 
 HWND InstallerClient() { return g_windows != nullptr ? g_windows->client : NULLHANDLE; }
+
+void ResetInstallerWindows() {
+  if (g_windows == nullptr) return;
+  StopWorker(g_windows);
+  delete g_windows;
+  g_windows = nullptr;
+}
 
 int RunInstallerWindows(HAB anchor, RunVariables* run, const InstallOptions& options, const ProductConfig& config) {
   auto* windows = new InstallWindows;

@@ -154,6 +154,8 @@ const char* InstallFont(int kind, int element) {
   return kFontNames[0];
 }
 
+void ResetPromptLine() { g_prompt = PromptLine{}; }
+
 const char* PromptTextForId(ULONG id) {
   for (const PromptEntry& entry : kPrompts)
     if (entry.id == id) return entry.text;

@@ -69,6 +69,12 @@ class InteractiveInstall : public testing::HeadlessPmTest {
     fs::create_directories(home_.Drive('C') / "BRANTLE" / "KEXLOG");
     UseDistribution(testing::PackagedDistribution());
   }
+  void TearDown() override {
+    ResetInstallerWindows();
+    ResetPromptLine();
+    ResetRulerMetrics();
+    testing::HeadlessPmTest::TearDown();
+  }
   void UseDistribution(const fs::path& dist) {
     ReadProductConfig(testing::Os2PathOf(dist), &config_);
     run_ = RunVariables{};
@@ -320,6 +326,10 @@ class Ruler : public testing::HeadlessPmTest {
                              kRulerId, nullptr, nullptr);
     ASSERT_NE(ruler_, NULLHANDLE);
     WinSendMsg(ruler_, WM_RULER_RANGE, 0, 100);
+  }
+  void TearDown() override {
+    ResetRulerMetrics();
+    testing::HeadlessPmTest::TearDown();
   }
   RulerState State() {
     PumpMessages();
