@@ -47,10 +47,11 @@ bool LookUpRole(std::uint8_t role, std::string_view callerArguments, RoleProgram
   switch (role) {
     case 1:
     case 27: {
+      // The service outlives whoever starts it (the viewer, the installer), so it is
+      // detached from every caller: it never holds its starter's output or folder.
       const bool pm = CallerIsPMOrDetached();
       *entry = {"VOVEVARE.EXE", "", role == 27 ? "-net" : "", "KEX Service Process",
-                pm ? kStartProcess : kStartDefault,
-                pm ? ExecMode::kAsynchronous : ExecMode::kBackground};
+                pm ? kStartProcess : kStartDefault, ExecMode::kBackground};
       return true;
     }
     case 2:
@@ -197,7 +198,9 @@ int StartProgram(std::string_view title, std::string_view path, std::string_view
     return tail == ".CMD";
   };
   if (endsWithCmd(program)) {
-    words = "/c " + program + (words.empty() ? "" : " " + words);
+    // A path with a blank stays one argument of the command processor.
+    const bool blank = program.find_first_of(" \t") != std::string::npos;
+    words = "/c " + (blank ? "\"" + program + "\"" : program) + (words.empty() ? "" : " " + words);
     program = "CMD.EXE";
   }
   if (startMode == kStartDefault) startMode = StartModeFlags() & kStartModeMask;

@@ -1,5 +1,6 @@
 // qweb-install: installs QuinceWeb from a distribution folder, interactively or, with any
 // switch, unattended with a log and an exit status for administrators.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "install/install_strings.h"
 #include "install/install_window.h"
 #include "install/unattended_log.h"
+#include "platform/path_resolve.h"
 #include "platform/process_info.h"
 
 namespace {
@@ -30,6 +32,7 @@ class UnattendedUi : public InstallUi {
   bool Note(const std::string&) override { return false; }
   void RulerSeconds(int) override {}
   void RulerPercent(int) override {}
+  bool Abandoned() override { return false; }
 };
 
 struct StartupError {
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
   }
   OpenLogFile(kInstallerRole);
   LogLine("Installation startup!\n", 0);
+  // A half-done installation is worse than none: the interrupt and break keys do not end
+  // the run (the programs it starts get them back).
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
 
   InstallOptions options;
   ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options);
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
   if (!options.unattended) return 0;
   if (run.exitCode != 0) {
     std::fprintf(stderr, "qweb-install: the installation did not complete (code 0x%04X); see %s\n",
-                 static_cast<unsigned>(run.exitCode), logName.c_str());
+                 static_cast<unsigned>(run.exitCode), HostPathText(logName).c_str());
   }
   return ExitStatusOf(run.exitCode);
 }

@@ -1,9 +1,15 @@
 // The installation run: its start values, its steps, and what is written when it ends.
 #pragma once
 
+#include <string>
+
 #include "install/install_state.h"
 
 namespace quince {
+
+// Whether a target can be carried whole by the desktop objects and the start-up files: no
+// ";", no '"', no control character.
+bool TargetNameIsUsable(const std::string& target);
 
 // The start values of a run: the installer's directory, the source, the earlier
 // installation and the target offered.

@@ -61,7 +61,6 @@ struct RunVariables {
   std::string installerDirectory;
   std::string source;
   std::string target;  // as entered
-  std::string upperTarget;
   std::string previousDirectory;
   std::string title;
   bool noStartup = false;
@@ -91,6 +90,9 @@ class InstallUi {
   // The ruler: a new expected total, and the copy phase's progress.
   virtual void RulerSeconds(int seconds) = 0;
   virtual void RulerPercent(int percent) = 0;
+  // Whether the run has been given up (its window closed): the run then ends before its
+  // next step or file.
+  virtual bool Abandoned() = 0;
 };
 
 }  // namespace quince

@@ -45,6 +45,7 @@ constexpr StringEntry kStrings[] = {
     {38, "  Copying "},
     {39, "  File not found in source directory: "},
     {40, "  Sorry, cannot copy "},
+    {41, "Sorry, cannot install in a directory whose name holds ; or \" or a control character."},
     {50, "  Adding Quince Pods to desktop..."},
     {51, "Error adding Quince Pods to desktop."},
     {52, "Quince Pods were not installed since they require OS/2 2.1 or higher."},

@@ -5,12 +5,12 @@
 #include "install/install_window.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
+#include <cassert>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +23,7 @@
 #include "platform/pm/pm_messages.h"
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_resources.h"
+#include "platform/path_resolve.h"
 
 namespace quince {
 namespace {
@@ -47,6 +48,7 @@ constexpr std::size_t kMaxPath = 260;
 
 // InstallRun: what the two threads share. A start is counted, so that one posted before
 // the worker waits is not lost; an answer is flagged, so that an earlier one never counts.
+// While `busy`, the worker owns the run: it runs the steps, and only it asks.
 struct InstallRun {
   HWND client = NULLHANDLE;
   std::mutex lock;
@@ -54,9 +56,11 @@ struct InstallRun {
   int state = RUN_OVER;
   int answer = RUN_ON;
   int starts = 0;
+  bool asking = false;
   bool answered = false;
   bool quit = false;
   bool busy = false;
+  std::thread::id owner;
 };
 
 struct InstallWindows {
@@ -73,6 +77,8 @@ struct InstallWindows {
   const ProductConfig* config = nullptr;
   InstallRun shared;
   std::thread worker;
+  // The procedures of the dialog's controls, which tell the prompt line of the focus.
+  std::map<HWND, PFNWP> controlProcedures;
   // Texts the worker posts stay here until the run ends, as the windows show them later.
   std::mutex textLock;
   std::deque<std::string> texts;
@@ -100,6 +106,8 @@ void Answer(int answer, int state) {
   InstallRun& shared = g_windows->shared;
   {
     std::lock_guard guard(shared.lock);
+    // Only a question the worker waits for is answered.
+    assert(shared.asking && shared.owner != std::this_thread::get_id());
     shared.answer = answer;
     shared.state = state;
     shared.answered = true;
@@ -115,16 +123,32 @@ void StartRuler() {
 
 void StopRuler() { WinSendMsg(g_windows->ruler, WM_RULER_STOP, g_windows->anchor, MPFROM2SHORT(0xFFFF, 0)); }
 
+// The wait pointer over the main window while the run works, the arrow while it waits for
+// the user. The main window takes the focus back from the dialog or box that had it.
+void ShowBusy(bool busy) {
+  WinSetFocus(HWND_DESKTOP, g_windows->client);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, busy ? SPTR_WAIT : SPTR_ARROW, false));
+}
+
 // ---- The worker's side ---------------------------------------------------------------
 
-// The run's questions and texts, posted to the window thread.
+// Whether the calling thread is the worker in the middle of a run.
+[[maybe_unused]] bool WorkerOwnsTheRun() {
+  std::lock_guard guard(g_windows->shared.lock);
+  return g_windows->shared.busy && g_windows->shared.owner == std::this_thread::get_id();
+}
+
+// The run's questions and texts, posted to the window thread. Only the run's steps call
+// these, on the worker.
 class WindowUi : public InstallUi {
  public:
   void Prompt(const std::string& text) override {
+    assert(WorkerOwnsTheRun());
     WinPostMsg(g_windows->prompt, WM_PROMPT_TEXT, MPFROMP(KeepText(text)), 0);
   }
   bool Ask(const std::string& text) override { return AskAndWait(WM_INSTALL_ASK, text) == RUN_OVER; }
   void Fail(const std::string& text) override {
+    assert(WorkerOwnsTheRun());
     WinPostMsg(g_windows->client, WM_INSTALL_FAILED, MPFROMP(KeepText(text)), MPFROMP(&g_windows->shared));
   }
   bool Note(const std::string& text) override { return AskAndWait(WM_INSTALL_NOTE, text) == RUN_OVER; }
@@ -136,15 +160,22 @@ class WindowUi : public InstallUi {
     WinPostMsg(g_windows->ruler, WM_RULER_PROGRESS, g_windows->anchor,
                MPFROM2SHORT(static_cast<USHORT>(percent), 0xFFFF));
   }
+  bool Abandoned() override {
+    std::lock_guard guard(g_windows->shared.lock);
+    return g_windows->shared.quit;
+  }
 
  private:
   // Posts the question and waits, without a time limit, for the answer: 21 yes, 22 no.
   int AskAndWait(ULONG message, const std::string& text) {
+    assert(WorkerOwnsTheRun());
     InstallRun& shared = g_windows->shared;
     std::unique_lock guard(shared.lock);
+    shared.asking = true;
     shared.answered = false;
     WinPostMsg(g_windows->client, message, MPFROMP(KeepText(text)), MPFROMP(&shared));
     shared.changed.wait(guard, [&] { return shared.answered || shared.quit; });
+    shared.asking = false;
     return shared.quit ? RUN_ON : shared.answer;
   }
 };
@@ -157,14 +188,17 @@ void InstallWorker() {
       std::unique_lock guard(shared.lock);
       shared.changed.wait(guard, [&] { return shared.starts > 0 || shared.quit; });
       if (shared.quit) return;
+      assert(!shared.busy);
       --shared.starts;
       shared.state = RUN_ON;
       shared.busy = true;
+      shared.owner = std::this_thread::get_id();
     }
     const int state = RunInstallation(g_windows->run, *g_windows->options, *g_windows->config, &ui);
     {
       std::lock_guard guard(shared.lock);
       shared.busy = false;
+      shared.owner = std::thread::id();
       shared.changed.notify_all();
       if (shared.quit) return;
     }
@@ -227,6 +261,7 @@ void SetUpPage(HWND dialog, int page) {
       Show(dialog, {kLabel, kYesButton, kNoButton, kEntry, kTargetText}, false);
       Show(dialog, {61, 62, 63, 64, 65, 66, 67}, true);
       FillTextLines(dialog, InstallPageText(1), kFirstLine);
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kOkButton));
       break;
     case 1: {
       WinCheckButton(dialog, kYesButton, 1);
@@ -250,13 +285,10 @@ void SetUpPage(HWND dialog, int page) {
       Show(dialog, {kEntry}, false);
       Show(dialog, {kLabel, kYesButton, kNoButton, kFirstLine}, true);
       FillTextLines(dialog, InstallPageText(3), kFirstLine);
+      // The entry that had the focus is hidden now: the choice takes it.
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, g_windows->run->noStartup ? kNoButton : kYesButton));
       break;
   }
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The dialog's values go to the run, and the run starts.
@@ -266,21 +298,51 @@ void TakeDialogValues(HWND dialog) {
   RunVariables& run = *g_windows->run;
   run.target = entry;
   run.noStartup = WinQueryButtonCheckstate(dialog, kYesButton) == 0;
-  run.upperTarget = Upper(std::string(entry).substr(0, kLineLimit));
   StartRun();
   StartRuler();
+}
+
+// The controls of the pages tell the prompt line when they get the focus; their own
+// procedures do the rest.
+MRESULT ControlProcedure(HWND control, ULONG message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_SETFOCUS && SHORT1FROMMP(mp2) != 0)
+    WinSendMsg(g_windows->prompt, WM_PROMPT_FORID, WinQueryWindowUShort(control, QWS_ID), 0);
+  const auto own = g_windows->controlProcedures.find(control);
+  assert(own != g_windows->controlProcedures.end());
+  return own->second(control, message, mp1, mp2);
+}
+
+void FollowFocusOfControls(HWND dialog) {
+  for (USHORT id : {kOkButton, kCancelButton, kYesButton, kNoButton, kEntry}) {
+    const HWND control = WinWindowFromID(dialog, id);
+    if (const PFNWP own = WinSubclassWindow(control, ControlProcedure); own != nullptr)
+      g_windows->controlProcedures[control] = own;
+  }
+}
+
+// The directory page's entry can be taken as the target; if not, the user hears why and
+// stays on the page.
+bool TargetEntryIsUsable(HWND dialog) {
+  char entry[kTargetLimit + 1] = {};
+  WinQueryDlgItemText(dialog, kEntry, sizeof entry, entry);
+  if (TargetNameIsUsable(entry)) return true;
+  ErrorBox(dialog, g_windows->run->title, InstallString(41));
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kEntry));
+  return false;
 }
 
 MRESULT DialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
       g_windows->page = 0;
+      FollowFocusOfControls(dialog);
       SetUpPage(dialog, 0);
-      return 0;
+      return 1;  // the page has put the focus where it belongs
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kOkButton:
         case DID_OK:
+          if (g_windows->page == 1 && !TargetEntryIsUsable(dialog)) return 0;
           if (g_windows->page == 0) {
             SetUpPage(dialog, g_windows->page = 1);
           } else if (g_windows->page == 1 && (g_windows->run->stepMask & kStepStartup)) {
@@ -308,11 +370,13 @@ MRESULT CompleteDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM m
       const bool icon = !g_windows->config->Line(6).empty();
       WinSetWindowText(dialog, InstallString(6));
       WinSetDlgItemText(dialog, kLabel, InstallString(icon ? 209 : 9));
-      WinSetDlgItemText(dialog, kTargetText, g_windows->run->upperTarget.c_str());
+      // Where the programs are, as the user finds them on this system.
+      WinSetDlgItemText(dialog, kTargetText, HostPathText(g_windows->run->target).c_str());
       Show(dialog, {kYesButton, kNoButton, kEntry, kFirstLine, kCancelButton}, false);
       Show(dialog, {kLabel, kTargetText}, true);
       FillTextLines(dialog, InstallPageText(icon ? 5 : 4), kFirstLine + 1);
-      return 0;
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kOkButton));
+      return 1;
     }
     case WM_COMMAND:
       WinDismissDlg(dialog, DID_OK);
@@ -390,18 +454,24 @@ MRESULT ClientProcedure(HWND client, ULONG message, MPARAM mp1, MPARAM mp2) {
         WinSendMsg(g_windows->prompt, WM_PROMPT_FORID, WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID), 0);
       return 0;
     case WM_INSTALL_START:
-      if (WinDlgBox(HWND_DESKTOP, client, DialogProcedure, 0, kInstallDialog, nullptr) != DID_OK)
+      if (WinDlgBox(HWND_DESKTOP, client, DialogProcedure, 0, kInstallDialog, nullptr) != DID_OK) {
         WinPostMsg(client, WM_CLOSE, 0, 0);
+      } else {
+        ShowBusy(true);
+      }
       return 0;
     case WM_INSTALL_FAILED:
       StopRuler();
+      ShowBusy(false);
       ErrorBox(client, title, static_cast<const char*>(PVOIDFROMMP(mp1)));
       WinPostMsg(client, WM_INSTALL_START, 0, 0);
       return 0;
     case WM_INSTALL_ASK:
       StopRuler();
+      ShowBusy(false);
       if (ConfirmBox(client, title, static_cast<const char*>(PVOIDFROMMP(mp1)))) {
         Answer(RUN_OVER, RUN_ON);
+        ShowBusy(true);
         StartRuler();
       } else {
         Answer(RUN_ON, RUN_OVER);
@@ -410,13 +480,16 @@ MRESULT ClientProcedure(HWND client, ULONG message, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_INSTALL_NOTE: {
       WinSendMsg(g_windows->ruler, WM_RULER_PAUSE, 0, 0);
+      ShowBusy(false);
       const ULONG pressed = WinMessageBox(HWND_DESKTOP, client, static_cast<const char*>(PVOIDFROMMP(mp1)),
                                           title.c_str(), 0, MB_OKCANCEL | MB_INFORMATION | MB_MOVEABLE);
       Answer(pressed == MBID_OK ? RUN_OVER : RUN_ON, RUN_ON);
+      ShowBusy(true);
       WinSendMsg(g_windows->ruler, WM_RULER_RESUME, 0, 0);
       return 0;
     }
     case WM_INSTALL_DONE:
+      ShowBusy(false);
       Complete();
       return 0;
     default:
@@ -424,28 +497,15 @@ MRESULT ClientProcedure(HWND client, ULONG message, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-constexpr std::chrono::seconds kWorkerEndWait{2};
-
-// Ends the worker. True when it was in the middle of a run and was left to it.
-bool StopWorker(InstallWindows* windows) {
-  bool busy = false;
+// Ends the worker. A run in progress is given up before its next step or file and waited
+// for: the worker reads the run, the options and the configuration to its last step.
+void StopWorker(InstallWindows* windows) {
   {
-    // A run that is only finishing (a question answered a moment ago) is waited for; one
-    // that is still copying after a while is left to end on its own.
-    std::unique_lock guard(windows->shared.lock);
+    std::lock_guard guard(windows->shared.lock);
     windows->shared.quit = true;
-    windows->shared.changed.notify_all();
-    busy = !windows->shared.changed.wait_for(guard, kWorkerEndWait, [windows] { return !windows->shared.busy; });
   }
   windows->shared.changed.notify_all();
-  if (!windows->worker.joinable()) return false;
-  // A run in progress is abandoned with the window: its steps end on their own.
-  if (busy) {
-    windows->worker.detach();
-    return true;
-  }
-  windows->worker.join();
-  return false;
+  if (windows->worker.joinable()) windows->worker.join();
 }
 
 }  // namespace
@@ -454,8 +514,14 @@ bool StopWorker(InstallWindows* windows) {
 
 HWND InstallerClient() { return g_windows != nullptr ? g_windows->client : NULLHANDLE; }
 
+void ResetInstallerWindows() {
+  if (g_windows == nullptr) return;
+  StopWorker(g_windows);
+  delete g_windows;
+  g_windows = nullptr;
+}
+
 int RunInstallerWindows(HAB anchor, RunVariables* run, const InstallOptions& options, const ProductConfig& config) {
-  // Leaked on purpose when a worker still runs: it may still read the record.
   auto* windows = new InstallWindows;
   windows->anchor = anchor;
   windows->run = run;
@@ -481,11 +547,9 @@ int RunInstallerWindows(HAB anchor, RunVariables* run, const InstallOptions& opt
   QMSG message;
   while (WinGetMsg(anchor, &message, NULLHANDLE, 0, 0)) WinDispatchMsg(anchor, &message);
   WinDestroyWindow(windows->frame);
-  // An abandoned worker may still read the record, so it stays.
-  if (!StopWorker(windows)) {
-    g_windows = nullptr;
-    delete windows;
-  }
+  StopWorker(windows);
+  g_windows = nullptr;
+  delete windows;
   return 0;
 }
 

@@ -30,4 +30,7 @@ int RunInteractiveInstaller(RunVariables* run, const InstallOptions& options, co
 // The main window of the running installer (tests); null when none.
 os2::HWND InstallerClient();
 
+// Forgets the windows' record of a run that a test left (its worker ends first).
+void ResetInstallerWindows();
+
 }  // namespace quince

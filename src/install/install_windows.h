@@ -62,6 +62,11 @@ bool QueryRulerState(os2::HWND ruler, RulerState* state);
 
 bool RegisterInstallWindowClasses(os2::HAB anchor);
 
+// The prompt line's record, and the rulers' shared measures, back to their state at start
+// (tests: a later window system may have other fonts).
+void ResetPromptLine();
+void ResetRulerMetrics();
+
 // Message boxes with the installer's title: a yes/no question (true for yes), an error,
 // a note.
 bool ConfirmBox(os2::HWND owner, const std::string& caption, const char* text);

@@ -193,6 +193,8 @@ int CopyByList(RunVariables* run, InstallUi* ui, const std::string& listName, co
   int result = os2::NO_ERROR;
   VersionWindow window;
   for (bool endOfFile = false; !endOfFile && result == os2::NO_ERROR;) {
+    // A run given up stops between files; the caller sees why.
+    if (ui->Abandoned()) break;
     char line[kListLineSize];
     const int read = ReadTrimmedLine(list, line, sizeof line, &endOfFile);
     if (read != os2::NO_ERROR) {

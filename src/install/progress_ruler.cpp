@@ -351,6 +351,8 @@ MRESULT RulerProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+void ResetRulerMetrics() { g_metrics = RulerMetrics{}; }
+
 bool QueryRulerState(HWND ruler, RulerState* state) {
   const RulerData* data = DataOf(ruler);
   if (data == nullptr) return false;

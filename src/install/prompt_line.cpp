@@ -103,6 +103,7 @@ MRESULT PromptProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     }
     case WM_PROMPT_FORID:
       g_prompt.text = PromptTextForId(LONGFROMMP(mp1));
+      WinSetWindowText(window, g_prompt.text);
       WinInvalidateRect(window, nullptr, false);
       return 0;
     case WM_PROMPT_FIT:
@@ -152,6 +153,8 @@ const char* InstallFont(int kind, int element) {
   (void)element;
   return kFontNames[0];
 }
+
+void ResetPromptLine() { g_prompt = PromptLine{}; }
 
 const char* PromptTextForId(ULONG id) {
   for (const PromptEntry& entry : kPrompts)

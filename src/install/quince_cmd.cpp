@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: quince-cmd FILE.CMD\n"
                 "Runs the lines of a start-up command file that name a command file by a drive\n"
-                "path (X:\\DIR\\NAME, or \"X:\\DIR\\NAME\" in a REXX file); REXX comments are\n"
-                "skipped and any other line is reported, never run.\n");
+                "path (X:\\DIR\\NAME, or \"X:\\DIR\\NAME\" in a REXX file or for a path with\n"
+                "blanks); REXX comments are skipped and any other line is reported, never run.\n");
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

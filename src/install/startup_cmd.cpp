@@ -3,6 +3,7 @@
 // Sections: names; the earlier installation; the update.
 #include "install/startup_cmd.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -63,19 +64,27 @@ std::string BackupNameOf(const std::string& path) { return WithExtension(path, "
 
 namespace {
 
-// The installation directory a start line names, or empty: the token that holds the key,
-// when it has a drive.
+// The start line's command as a line names it, or empty: the token that holds the key,
+// when it has a drive; its first word, or, in quotes, the quoted text, which may hold
+// blanks.
 std::string StartLineToken(const std::string& line) {
   const std::size_t key = Lower(line).find(kSearchKey);
   if (key == std::string::npos || key == 0) return {};
   if (line[key - 1] == '"' || IsSpace(line[key - 1])) return {};
   std::size_t start = key;
   while (start > 0 && line[start - 1] != '"' && !IsSpace(line[start - 1])) --start;
+  const bool quoted = std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(key), '"') % 2 == 1;
+  if (quoted) start = line.rfind('"', key) + 1;
   if (line.substr(start + 1, key - (start + 1)).find(':') == std::string::npos) return {};
   std::string token = line.substr(start);
   // The ReadLine's own line end is not part of the line's text.
   while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+  if (quoted) {
+    token.resize(std::min(token.size(), token.find('"')));
+    return token;
+  }
   if (!token.empty() && token.back() == '"') token.pop_back();
+  token.resize(std::min(token.size(), token.find_first_of(" \t\v\f")));
   return token;
 }
 
@@ -111,8 +120,6 @@ int FindPreviousInstallation(std::string* directory) {
   }
   os2::DosClose(file);
   if (found.empty()) return os2::NO_ERROR;
-  const std::size_t space = found.find_first_of(" \t\r\n\v\f");
-  if (space != std::string::npos) found.resize(space);
   const std::size_t separator = found.find_last_of("\\/");
   if (separator != std::string::npos) found.resize(separator);
   // The line may be longer than any path; the result holds one path.
@@ -167,7 +174,10 @@ int WriteEditedStartup(os2::HFILE original, os2::HFILE temporary, const std::str
     endOfFile = false;
     line.clear();
   }
-  const std::string start = rexx ? "\"" + directory + "\\STARTKEX\"\r\n" : directory + "\\STARTKEX\r\n";
+  // A directory with a blank is quoted in a plain file too, so that the line stays one
+  // command.
+  const bool quote = rexx || directory.find_first_of(" \t") != std::string::npos;
+  const std::string start = quote ? "\"" + directory + "\\STARTKEX\"\r\n" : directory + "\\STARTKEX\r\n";
   if ((rc = WriteAll(temporary, start)) != os2::NO_ERROR) {
     LogLine("Error writing KEXSTART to temp file\n", rc);
     return rc;

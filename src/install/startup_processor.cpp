@@ -76,8 +76,15 @@ StartupLine ClassifyStartupLine(const std::string& line, bool* inComment) {
     text = Trimmed(text.substr(close + 2));
   }
   if (text.empty()) return {};
-  // The REXX form: the command as a quoted string.
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  // The REXX form, and a plain line whose directory has a blank: the command as a quoted
+  // string, which is one path however many blanks it holds.
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    text = text.substr(1, text.size() - 2);
+    if (IsDrivePath(text) && text.find('"') == std::string::npos && Trimmed(text) == text)
+      return {StartupLineKind::kCommandFile, text};
+    return {StartupLineKind::kUnknown, {}};
+  }
+  // Unquoted, a blank would begin the arguments, which this processor does not run.
   if (IsDrivePath(text) && !HasBlank(text)) return {StartupLineKind::kCommandFile, text};
   return {StartupLineKind::kUnknown, {}};
 }

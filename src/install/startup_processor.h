@@ -9,7 +9,8 @@ namespace quince {
 // What a line asks for.
 enum class StartupLineKind {
   kNothing,      // empty, or part of a REXX comment
-  kCommandFile,  // a command file named by a drive path, plain or quoted (REXX form)
+  kCommandFile,  // a command file named by a drive path, plain or quoted (REXX form, or
+                 // a path with blanks)
   kUnknown,      // anything else: reported, never run
 };
 

@@ -81,6 +81,12 @@ void CloseUnattendedLog(std::uint16_t exitCode) {
   g_log.file = os2::kNoFile;
 }
 
+void ResetUnattendedLog() {
+  CritSecLock inside;
+  if (g_log.file != os2::kNoFile) os2::DosClose(g_log.file);
+  g_log = UnattendedLogState{};
+}
+
 int ExitStatusOf(std::uint16_t exitCode) {
   switch (exitCode) {
     case 0:

@@ -24,6 +24,9 @@ void RunLogLine(const std::string& text, std::int32_t number);
 // The closing lines for the exit code, then the file is closed.
 void CloseUnattendedLog(std::uint16_t exitCode);
 
+// Closes the log without its closing lines and forgets it (tests).
+void ResetUnattendedLog();
+
 // The process exit status of a run's code: a Linux status holds 8 bits, so each code has
 // its own small number (0x0800 -> 8, 0x1208 -> 18, 0x1600 -> 22, 0x1604 -> 23).
 int ExitStatusOf(std::uint16_t exitCode);

@@ -43,19 +43,6 @@ std::string ReadMountTable() {
   return text.str();
 }
 
-// QUINCE_FREE_SPACE_X: the free bytes drive X reports instead of its file system's, so
-// that a full disk can be tried without filling one.
-bool StandInFreeBytes(char letter, std::uint64_t* bytes) {
-  const std::string name = std::string("QUINCE_FREE_SPACE_") + letter;
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr || value[0] == '\0') return false;
-  char* end = nullptr;
-  const unsigned long long parsed = std::strtoull(value, &end, 10);
-  if (end == value || *end != '\0') return false;
-  *bytes = parsed;
-  return true;
-}
-
 bool ListedAsRemote(char letter) {
   const char* listed = std::getenv("QUINCE_REMOTE_DRIVES");
   if (listed == nullptr) return false;
@@ -80,8 +67,7 @@ int DosQueryFSInfo(std::uint32_t drive, std::uint32_t level, FsAllocate* info) {
   const std::uint64_t sectorsPerUnit = std::max<std::uint64_t>(1, fragment / kSector);
   const std::uint64_t unitBytes = sectorsPerUnit * kSector;
   const std::uint64_t units = static_cast<std::uint64_t>(space.f_blocks) * fragment / unitBytes;
-  std::uint64_t available = static_cast<std::uint64_t>(space.f_bavail) * fragment / unitBytes;
-  if (std::uint64_t standIn = 0; StandInFreeBytes(letter, &standIn)) available = standIn / unitBytes;
+  const std::uint64_t available = static_cast<std::uint64_t>(space.f_bavail) * fragment / unitBytes;
   const std::uint64_t limit = UINT32_MAX / unitBytes;
   info->fileSystemId = static_cast<std::uint32_t>(space.f_fsid);
   info->sectorsPerUnit = static_cast<std::uint32_t>(sectorsPerUnit);

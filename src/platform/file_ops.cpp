@@ -14,6 +14,7 @@
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
 #include "platform/path_resolve.h"
+#include "platform/writer_temporary.h"
 
 namespace os2 {
 namespace {
@@ -74,8 +75,11 @@ int DosCopy(std::string_view source, std::string_view target, std::uint32_t opti
 
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Os2CodeFromErrno(errno, &from);
-  std::string temporary = to.string() + ".qcopyXXXXXX";
-  const int out = mkstemp(temporary.data());
+  // The copy is written beside the target and renamed into place; what a copy that was
+  // killed left there is removed first.
+  quince::RemoveStaleTemporaries(to, "qcopy");
+  std::string temporary;
+  const int out = quince::CreateWriterTemporary(to, "qcopy", 0600, &temporary);
   if (out < 0) {
     const int error = errno;
     close(in);

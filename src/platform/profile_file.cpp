@@ -2,11 +2,9 @@
 #include "platform/profile_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
+#include "platform/writer_temporary.h"
 
 namespace quince {
 namespace {
@@ -75,32 +74,6 @@ int ReadProfileFile(const fs::path& host, Profile* profile, std::string* why) {
   return os2::NO_ERROR;
 }
 
-namespace {
-
-// Removes the temporary copies that writers of target left when they were killed before
-// they could rename them: "NAME.qprf<pid>-<n>" of a process that is gone. (A copy of a
-// live writer is that writer's business.)
-void RemoveStaleCopies(const fs::path& target) {
-  const std::string prefix = target.filename().string() + ".qprf";
-  std::error_code error;
-  for (fs::directory_iterator entry(target.parent_path().empty() ? "." : target.parent_path(),
-                                    error), end;
-       !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
-        rest.find_first_not_of("0123456789-") != std::string::npos)
-      continue;
-    const long pid = std::strtol(rest.c_str(), nullptr, 10);
-    if (pid <= 0 || pid == getpid()) continue;
-    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(entry->path().c_str());
-  }
-}
-
-}  // namespace
-
 int WriteProfileFile(const fs::path& host, const Profile& profile, std::string* why) {
   std::string bytes;
   if (!SerializeProfile(profile, &bytes, why)) return os2::ERROR_INVALID_PARAMETER;
@@ -128,17 +101,10 @@ int WriteProfileFile(const fs::path& host, const Profile& profile, std::string* 
     mode = info.st_mode & 07777;
   }
 
-  RemoveStaleCopies(target);
+  RemoveStaleTemporaries(target, "qprf");
   // A new profile gets the permissions the user's umask gives any new file.
   std::string temporary;
-  int fd = -1;
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary =
-        target.string() + ".qprf" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = CreateWriterTemporary(target, "qprf", 0666, &temporary);
   if (fd < 0) return Failed(errno, &target, "cannot create a temporary file", why);
   int rc = os2::NO_ERROR;
   if (!WriteAll(fd, bytes))

@@ -1,6 +1,7 @@
 // Program and session starts.
 #include "platform/program_exec.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,16 +85,38 @@ void ReapLater(pid_t pid) {
   }).detach();
 }
 
+// The signals a starter may ignore while it works (the installer ignores the interrupt and
+// break keys); its programs start with them as the system sets them.
+constexpr int kSignalsToDefault[] = {SIGINT, SIGQUIT};
+
+// Starts file with words. A detached program gets a session of its own, /dev/null for its
+// standard streams and `folder` as its working folder: it may outlive its starter, and a
+// starter whose output is read through a pipe must not wait for it to end.
 int Spawn(const std::string& file, const std::vector<std::string>& words, bool detach,
-          pid_t* pid) {
+          const std::filesystem::path& folder, pid_t* pid) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(file.c_str()));
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (detach) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  int error = posix_spawn(pid, file.c_str(), nullptr, &attributes, argv.data(), environ);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : kSignalsToDefault) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (detach) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&attributes, flags);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (detach) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
+  int error = posix_spawn(pid, file.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error == 0) return NO_ERROR;
   std::filesystem::path subject(file);
@@ -118,17 +141,21 @@ int Start(std::string_view program, std::string_view arguments, ExecMode mode,
           ResultCodes* result) {
   std::string file;
   std::vector<std::string> words;
+  // The folder of the program itself: a command file's, not the shell's.
+  std::filesystem::path folder;
   int code;
   if (EndsWithNoCase(program, "CMD.EXE") && IsBareName(program)) {
     code = PrepareCommandFile(arguments, &file, &words);
+    if (code == NO_ERROR) folder = std::filesystem::path(words.front()).parent_path();
   } else {
     code = FindProgram(program, &file);
     words = SplitArguments(arguments);
+    folder = std::filesystem::path(file).parent_path();
   }
   if (code != NO_ERROR) return code;
 
   pid_t pid = 0;
-  code = Spawn(file, words, mode == ExecMode::kBackground, &pid);
+  code = Spawn(file, words, mode == ExecMode::kBackground, folder, &pid);
   if (code != NO_ERROR) return code;
   if (mode != ExecMode::kSynchronous) {
     ReapLater(pid);

@@ -1,7 +1,10 @@
 // Starting programs: a child process (waited for, or not), or a session, which here is a
 // detached process. Program paths go through the drive map; `NAME.EXE` also finds a file
 // `name`; "CMD.EXE /c FILE.CMD args" runs the command file with /bin/sh. The argument text
-// is split into words at blanks, with double quotes grouping.
+// is split into words at blanks, with double quotes grouping. A detached program (a
+// background child or a session) gets a session of its own, /dev/null for its standard
+// streams and its own folder as working folder, never its starter's. Every program starts
+// with the interrupt and quit signals as the system sets them, whatever its starter ignores.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,7 @@ struct ResultCodes {
 };
 
 // Starts program with the argument text. 0, 2 (file not found), 3 (path not found) or
-// another code. A synchronous start waits and fills result.
+// another code. A synchronous start waits and fills result; kBackground detaches.
 int DosExecPgm(std::string_view program, std::string_view arguments, ExecMode mode,
                ResultCodes* result);
 

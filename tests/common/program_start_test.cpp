@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "common/log_file.h"
 #include "common/program_start.h"
 #include "platform/os2_codes.h"
+#include "platform/process_info.h"
 #include "platform/program_exec.h"
 #include "support/test_support.h"
 
@@ -128,6 +130,45 @@ TEST_F(ProgramStartTest, CommandFilesRunThroughTheShell) {
                          kStartProcess),
             os2::NO_ERROR);
   EXPECT_EQ(Out(), "-net\n");
+  // A folder with a blank stays one path.
+  fs::remove(out_);
+  dir_ = home_.Drive('C') / "MY QUINCE";
+  fs::create_directories(dir_);
+  Program("STARTKEX.CMD");
+  EXPECT_EQ(StartProgram("", "C:\\MY QUINCE\\STARTKEX.CMD", "", os2::ExecMode::kSynchronous, kStartProcess),
+            os2::NO_ERROR);
+  EXPECT_TRUE(fs::exists(out_));
+}
+
+// The service outlives whoever starts it: from every kind of caller it is detached, with
+// no stream of its starter's and its own folder as working folder.
+TEST_F(ProgramStartTest, TheServiceIsDetachedFromEveryCaller) {
+  const fs::path facts = out_.string() + ".facts";
+  Program("vovevare", "printf '%s\\n' \"$(readlink /proc/$$/fd/0)\" \"$(readlink /proc/$$/fd/1)\""
+                      " \"$(readlink /proc/$$/fd/2)\" \"$(pwd -P)\" \"$(ps -o sid= -p $$ 2>/dev/null)\" > '" +
+                          facts.string() + ".new'; mv '" + facts.string() + ".new' '" + facts.string() + "'");
+  fs::current_path(home_.path());
+  for (const std::uint32_t caller : {2u, 3u, os2::PT_DETACHED}) {
+    fs::remove(facts);
+    DeclareProcessType(caller);
+    ASSERT_EQ(SpawnByRole(1, "C:\\QUINCE", ""), os2::NO_ERROR) << caller;
+    for (int i = 0; i < 250 && !fs::exists(facts); ++i) usleep(20000);
+    std::istringstream lines(ReadFileBytes(facts));
+    std::string in, out, err, folder, session;
+    std::getline(lines, in);
+    std::getline(lines, out);
+    std::getline(lines, err);
+    std::getline(lines, folder);
+    std::getline(lines, session);
+    EXPECT_EQ(in, "/dev/null") << caller;
+    EXPECT_EQ(out, "/dev/null") << caller;
+    EXPECT_EQ(err, "/dev/null") << caller;
+    EXPECT_EQ(folder, fs::canonical(dir_).string()) << caller;
+    if (!session.empty()) {
+      EXPECT_NE(std::stol(session), static_cast<long>(getsid(0))) << caller;
+    }
+  }
+  DeclareProcessType(os2::PT_WINDOWABLEVIO);
 }
 
 TEST_F(ProgramStartTest, TheRoleTable) {

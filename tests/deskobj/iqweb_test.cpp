@@ -97,9 +97,36 @@ TEST(Iqweb, MissingHtmlFolderFailsWithAMessage) {
   fs::create_directories(d.home.Drive('D') / "QW");
   const auto run = RunProgram("iqweb", {"QuinceWeb", "D:\\QW", "qweb"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(run.err, "D:\\QW\\HTML")) << run.err;
+  EXPECT_TRUE(Has(run.err, (d.home.Drive('D') / "QW" / "HTML").string())) << run.err;
   // The launcher does not depend on the link.
   EXPECT_TRUE(fs::exists(d.desktop / "QuinceWeb.desktop"));
+}
+
+TEST(Iqweb, AnInstallationDirectoryThatIsNoFolderChangesNothing) {
+  DesktopHome d;
+  fs::create_directories(d.home.Drive('D') / "QW" / "HTML");
+  ASSERT_EQ(RunProgram("iqweb", {"My Cal", "D:\\QW", "qweb"}).status, 0);
+  const fs::path launcher = d.desktop / "My Cal.desktop";
+  ASSERT_TRUE(fs::exists(launcher)) << d.Entries();
+  const std::string before = ReadFileBytes(launcher);
+  testing::WriteFileBytes(d.home.Drive('D') / "FILE", "x");
+  struct Case {
+    const char* directory;
+    std::string shown;  // what the message names
+  } cases[] = {
+      {"/nonexistent", "/nonexistent"},
+      {"D:\\NOWHERE", (d.home.Drive('D') / "NOWHERE").string()},
+      {"D:\\FILE", (d.home.Drive('D') / "FILE").string()},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunProgram("iqweb", {"My Cal", c.directory, "qweb"});
+    EXPECT_EQ(run.status, 1) << c.directory;
+    EXPECT_TRUE(Has(run.err, "installation directory " + c.shown + " is not a folder")) << run.err;
+    // The launcher of the earlier run, and the link, are as they were.
+    EXPECT_EQ(ReadFileBytes(launcher), before) << c.directory;
+    EXPECT_EQ(fs::read_symlink(d.desktop / "HTML"), d.home.Drive('D') / "QW" / "HTML") << c.directory;
+    EXPECT_EQ(d.Entries(), 2u) << c.directory;
+  }
 }
 
 TEST(Iqweb, HelpAndTooManyArguments) {

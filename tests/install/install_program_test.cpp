@@ -2,7 +2,13 @@
 // installation, then the edge cases of the command line, response files and INSTALL.CFG.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -11,8 +17,10 @@
 
 #include "install/autostart_entry.h"
 #include "install/distribution.h"
+#include "install/program_runs.h"
 #include "install/service_messages.h"
 #include "platform/profile.h"
+#include "support/free_space.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -105,13 +113,18 @@ TEST(InstallProgram, UnattendedFreshInstallation) {
   fs::create_directories(m.c / "QUINCE");
   WriteFileBytes(m.c / "QUINCE" / "qweb.tmp", "old");
 
-  const auto run = m.Install({"/R:" + (dist / "SAMPLE.RSP").string()}, dist);
+  // As an administrator's script runs it: the output read through a pipe to its end, which
+  // comes when the installer ends, not when the service it started does.
+  const testing::CapturedRun run =
+      testing::RunCaptured(dist / "qweb-install", {"/R:" + (dist / "SAMPLE.RSP").string()}, 60);
   const std::string log = ReadFileBytes(dist / "Quince.Log");
-  ASSERT_EQ(run.status, 0) << run.err << log;
+  ASSERT_TRUE(run.ended) << "the output stayed open after the installer ended\n" << run.output;
+  ASSERT_EQ(run.status, 0) << run.output << log;
 
-  // The log, line by line, each ending in LF CR.
+  // The log, line by line, each ending in LF CR; the source is the installer's folder.
   std::string expected = std::string("CID enabled installation started at ") + kStamp + "\n\r\n\r";
-  expected += "Installation options:\n\r  SourcePath=\n\r  TargetPath=C:\\QUINCE\n\r  Log1PathAndFile=Quince.Log\n\r  AllowTargetUpdate=1\n\r  AllowTargetSpaceTooLow=1\n\r  UpdateStartupCmd=1\n\r\n\r";
+  expected += "Installation options:\n\r  SourcePath=" + testing::Os2PathOf(fs::canonical(dist)) +
+              "\n\r  TargetPath=C:\\QUINCE\n\r  Log1PathAndFile=Quince.Log\n\r  AllowTargetUpdate=1\n\r  AllowTargetSpaceTooLow=1\n\r  UpdateStartupCmd=1\n\r\n\r";
   expected += "QuinceWeb Installation\n\r";
   expected += "  Checking drive and directory for Quince installation...\n\r";
   const std::vector<std::string> files = ListedFiles(dist);
@@ -142,13 +155,36 @@ TEST(InstallProgram, UnattendedFreshInstallation) {
   EXPECT_TRUE(Has(entry, "quince-cmd")) << entry;
   EXPECT_TRUE(Has(entry, "STARTUP.CMD")) << entry;
 
-  // The service runs from the installation and answers.
+  // The service runs from the installation and answers; it is detached from the
+  // installer: no stream of the installer's, and the installation as its folder.
   ASSERT_TRUE(WaitForService(true));
+  const std::vector<pid_t> services = testing::ProcessesOf(target / "vovevare");
+  ASSERT_EQ(services.size(), 1u);
+  const fs::path process = "/proc/" + std::to_string(services[0]);
+  for (const char* stream : {"0", "1", "2"})
+    EXPECT_EQ(fs::read_symlink(process / "fd" / stream), "/dev/null") << stream;
+  EXPECT_EQ(fs::read_symlink(process / "cwd"), fs::canonical(target));
   const auto page = RunProgram((target / "qwebgen").string(), {"--view", "day", "-o", (m.home.path() / "day.htm").string()});
   EXPECT_EQ(page.status, 0) << page.err;
   EXPECT_FALSE(Has(page.err, "was not running")) << page.err;
-  EXPECT_EQ(SendShutServer(1), 0);
+
+  // The uninstall's way to stop it, STOPKEX.CMD, stops this installation's service and no
+  // other: here another installation's, of the same user, with a queue of its own.
+  TempDir other;
+  fs::copy_file(target / "vovevare", other.path() / "vovevare");
+  pid_t otherService = -1;
+  {
+    ScopedEnv otherRuntime("QUINCE_RUNTIME", (other.path() / "q").string());
+    otherService = testing::StartProgram((other.path() / "vovevare").string(), {});
+    ASSERT_GT(otherService, 0);
+    ASSERT_TRUE(WaitForService(true));
+  }
+  const auto stop = RunProgram("/bin/sh", {(target / "STOPKEX.CMD").string()});
+  EXPECT_EQ(stop.status, 0) << stop.err;
   EXPECT_TRUE(WaitForService(false));
+  EXPECT_EQ(kill(otherService, 0), 0) << "the other installation's service was stopped too";
+  kill(otherService, SIGTERM);
+  waitpid(otherService, nullptr, 0);
 
   // The desktop: the launcher of the viewer, the link to the pages.
   const fs::path desktop = m.home.path() / "Desktop";
@@ -224,8 +260,8 @@ TEST(InstallProgram, RunDecisions) {
   struct Case {
     const char* what;
     std::string rsp;
-    const char* freeSpace;  // QUINCE_FREE_SPACE_C, or nullptr
-    bool existingCopy;
+    const char* freeSpace;  // the free bytes of drive C, or nullptr for its own
+    bool existingCopy;      // C:\QW was installed before
     int status;
     std::vector<const char*> logged;
     bool installed;
@@ -243,18 +279,19 @@ TEST(InstallProgram, RunDecisions) {
   };
   for (const Case& c : cases) {
     Machine m;
-    std::optional<ScopedEnv> space;
-    if (c.freeSpace != nullptr) space.emplace("QUINCE_FREE_SPACE_C", c.freeSpace);
     if (c.existingCopy) {
-      fs::create_directories(m.c / "QW");
-      WriteFileBytes(m.c / "QW" / "QWEB.EXE", "old");
+      ASSERT_EQ(m.Install({"/T:C:\\QW", "/L1:" + (m.home.path() / "first.log").string()}).status, 0) << c.what;
+      fs::remove(m.c / "QW" / "README.TXT");
     }
+    std::optional<testing::ScopedFreeSpace> space;
+    if (c.freeSpace != nullptr) space.emplace(m.c, std::stoull(c.freeSpace));
     const auto run = m.Install({"/R:" + m.Rsp(c.rsp).string(), m.LogSwitch()});
     EXPECT_EQ(run.status, c.status) << c.what << run.err;
     const std::string log = m.Log();
     for (const char* line : c.logged)
       EXPECT_TRUE(Has(log, std::string(line))) << c.what << "\n" << log;
-    EXPECT_EQ(fs::exists(m.c / "QW" / "vovevare"), c.installed) << c.what;
+    // Installed, or (refused over an existing copy) left as it was.
+    EXPECT_EQ(fs::exists(m.c / "QW" / "README.TXT"), c.installed) << c.what;
     // No start-up option: STARTUP.CMD and the service are left alone.
     EXPECT_FALSE(fs::exists(m.c / "STARTUP.CMD")) << c.what;
     EXPECT_EQ(IsServiceRunning(1), 0) << c.what;
@@ -308,6 +345,136 @@ TEST(InstallProgram, DefaultLogBesideTheInstaller) {
   const auto run = m.Install({"/T:C:\\QW"}, dist);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(ReadFileBytes(dist / "Quince.Log"), "CID enabled installation completed at "));
+  // A run that fails names its log as the administrator finds it.
+  const auto failed = m.Install({"/T:C:\\QW", "/X"}, dist);
+  EXPECT_EQ(failed.status, 22);
+  EXPECT_TRUE(Has(failed.err, "; see " + (fs::canonical(dist) / "Quince.Log").string() + "\n")) << failed.err;
+  EXPECT_FALSE(Has(failed.err, "Z:\\")) << failed.err;
+}
+
+// An installation over an earlier one, as an administrator updates: refused without the
+// option, and with it the running service is stopped before its files are replaced and
+// the new one started; what a copy killed in an earlier run left is cleared away.
+TEST(InstallProgram, SecondInstallationOverTheFirst) {
+  Machine m;
+  const fs::path target = m.c / "QW";
+  const std::string rsp = "TargetPath=C:\\QW\r\nUpdateStartupCmd=1\r\n";
+  ASSERT_EQ(m.Install({"/R:" + m.Rsp(rsp).string(), "/L1:" + (m.home.path() / "first.log").string()}).status, 0);
+  ASSERT_TRUE(WaitForService(true));
+  const std::vector<pid_t> first = testing::ProcessesOf(target / "vovevare");
+  ASSERT_EQ(first.size(), 1u);
+
+  // Without the option: refused, nothing touched, the service as it was.
+  auto run = m.Install({"/R:" + m.Rsp(rsp).string(), m.LogSwitch()});
+  EXPECT_EQ(run.status, 23) << run.err;
+  EXPECT_TRUE(Has(m.Log(), "Sorry, cannot install over existing copy of QuinceWeb.\n\r")) << m.Log();
+  EXPECT_EQ(testing::ProcessesOf(target / "vovevare"), first);
+
+  // A copy killed by an earlier run left its temporary beside the file it was replacing.
+  const std::string folder = target.string();
+  const pid_t killed = fork();
+  if (killed == 0) {
+    char name[4096];
+    std::snprintf(name, sizeof name, "%s/qweb.qcopy%d-0", folder.c_str(), static_cast<int>(getpid()));
+    const int file = open(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (file >= 0 && write(file, "half a program", 14) == 14) close(file);
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(target / ("qweb.qcopy" + std::to_string(killed) + "-0")); }, 10));
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+
+  // With it: over the copy, and the service that runs afterwards is the new program.
+  fs::remove(m.log);
+  run = m.Install({"/R:" + m.Rsp(rsp + "AllowTargetUpdate=1\r\n").string(), m.LogSwitch()});
+  EXPECT_EQ(run.status, 0) << run.err << m.Log();
+  EXPECT_TRUE(Has(m.Log(), "  Installing over existing copy of QuinceWeb.\n\r")) << m.Log();
+  EXPECT_TRUE(testing::WaitUntil([&] { return kill(first[0], 0) != 0; }, 10)) << "the old service still runs";
+  ASSERT_TRUE(WaitForService(true));
+  const std::vector<pid_t> second = testing::ProcessesOf(target / "vovevare");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
+  for (const auto& entry : fs::recursive_directory_iterator(target))
+    EXPECT_EQ(entry.path().filename().string().find(".qcopy"), std::string::npos) << entry.path();
+
+  // An update that leaves the start-up alone still puts back the service it stopped.
+  run = m.Install({"/T:C:\\QW", "/L1:" + (m.home.path() / "third.log").string(),
+                   "/R:" + m.Rsp("AllowTargetUpdate=1\r\n", "U.RSP").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(WaitForService(true));
+  const std::vector<pid_t> third = testing::ProcessesOf(target / "vovevare");
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_NE(third[0], second[0]);
+}
+
+// A target with a blank: its start line is one the start-up commands run at login.
+TEST(InstallProgram, TargetWithABlankStartsItsServiceAtLogin) {
+  Machine m;
+  const fs::path target = m.c / "My Quince";
+  const auto run = m.Install({"/R:" + m.Rsp("TargetPath=C:\\My Quince\r\nUpdateStartupCmd=1\r\n").string(), m.LogSwitch()});
+  ASSERT_EQ(run.status, 0) << run.err << m.Log();
+  EXPECT_EQ(ReadFileBytes(m.c / "STARTUP.CMD"), "\"C:\\My Quince\\STARTKEX\"\r\n\x1A");
+  ASSERT_TRUE(WaitForService(true));
+  ASSERT_EQ(SendShutServer(1), 0);
+  ASSERT_TRUE(WaitForService(false));
+
+  // The login: the autostart entry's command processor runs the boot drive's start-up file.
+  const auto login = RunProgram((target / "quince-cmd").string(), {"C:\\STARTUP.CMD"});
+  EXPECT_EQ(login.status, 0) << login.err;
+  EXPECT_EQ(login.err, "");
+  ASSERT_TRUE(WaitForService(true));
+  EXPECT_EQ(testing::ProcessesOf(target / "vovevare").size(), 1u);
+  // And the next installation finds it there.
+  char stored[260] = {};
+  os2::PrfQueryProfileString(os2::HINI_USERPROFILE, "Brantle QuinceWeb", "Path", "", stored, sizeof stored);
+  EXPECT_STREQ(stored, "C:\\My Quince");
+}
+
+// A target whose name the desktop objects and start-up files would cut is refused before
+// anything is done.
+TEST(InstallProgram, TargetsThatCannotBeCarriedWholeAreRefused) {
+  for (const char* target : {"C:\\Q;W", "C:\\Q\"W", "C:\\Q\nW"}) {
+    Machine m;
+    const auto run = m.Install({"/T:" + std::string(target), m.LogSwitch(), "/R:" + m.Rsp("UpdateStartupCmd=1\r\n").string()});
+    EXPECT_EQ(run.status, 23) << target << run.err;
+    const std::string log = m.Log();
+    EXPECT_TRUE(Has(log, "Sorry, cannot install in a directory whose name holds ; or \" or a control character.\n\r"))
+        << target << "\n" << log;
+    EXPECT_TRUE(Has(log, "CID enabled installation aborted at ")) << target;
+    EXPECT_FALSE(Has(log, "Checking drive")) << target;
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(m.c)) entries += entry.path().filename() != "BRANTLE";
+    EXPECT_EQ(entries, 0u) << target;
+    EXPECT_FALSE(fs::exists(m.home.path() / "Desktop")) << target;
+  }
+}
+
+// The interrupt and break keys do not end a run half way; the programs it starts get them
+// back.
+TEST(InstallProgram, TheInterruptKeysDoNotEndARun) {
+  TempDir copy;
+  const fs::path dist = testing::CopyDistribution(Distribution::Path(), copy.path());
+  // The desktop-object program waits until the keys were pressed.
+  const testing::WaitingProgram objects(dist / "iqweb");
+  Machine m;
+  const pid_t installer = testing::StartProgram((dist / "qweb-install").string(), {"/T:C:\\QW", m.LogSwitch()});
+  ASSERT_GT(installer, 0);
+  ASSERT_TRUE(objects.WaitUntilStarted(60));
+  kill(installer, SIGINT);
+  kill(installer, SIGQUIT);
+  objects.Release();
+  int status = 0;
+  ASSERT_EQ(waitpid(installer, &status, 0), installer);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Has(m.Log(), "  Adding Quince Pods to desktop...\n\r\n\rCID enabled installation completed at ")) << m.Log();
+  // The program the installer started did not inherit the ignored keys.
+  const std::string ignored = objects.IgnoredSignals();
+  ASSERT_FALSE(ignored.empty());
+  const unsigned long mask = std::stoul(ignored, nullptr, 16);
+  EXPECT_EQ(mask & ((1ul << (SIGINT - 1)) | (1ul << (SIGQUIT - 1))), 0u) << ignored;
 }
 
 TEST(InstallProgram, StepMaskAndVersionWindow) {
@@ -316,7 +483,7 @@ TEST(InstallProgram, StepMaskAndVersionWindow) {
   const fs::path dist = copy.path() / "dist";
   // INSTALL.CFG without line 10: the steps of mask 33, the desktop objects alone.
   std::string config = ReadFileBytes(dist / "INSTALL.CFG");
-  config = config.substr(0, config.rfind("186"));
+  config = config.substr(0, config.rfind("250"));
   WriteFileBytes(dist / "INSTALL.CFG", config);
   Machine m;
   ScopedEnv older("QUINCE_OS2_VERSION", "200");

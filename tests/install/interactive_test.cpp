@@ -3,13 +3,18 @@
 // and the progress ruler's arithmetic.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "install/distribution.h"
 #include "install/install_options.h"
 #include "install/install_run.h"
 #include "install/install_window.h"
 #include "install/install_windows.h"
+#include "install/program_runs.h"
 #include "install/service_messages.h"
 #include "platform/pm/pm_dialog.h"
 #include "platform/pm/pm_drive.h"
@@ -41,12 +46,34 @@ std::string TitleOf(HWND window) {
 
 bool Visible(HWND dialog, USHORT id) { return WinIsWindowVisible(WinWindowFromID(dialog, id)); }
 
+std::string PromptLine() { return TitleOf(WinWindowFromID(InstallerClient(), kPromptId)); }
+
+// The pointer over the main window at each text the worker shows in the prompt line.
+struct PromptWatch {
+  static inline PFNWP own = nullptr;
+  static inline std::vector<std::pair<std::string, HPOINTER>> seen;
+  static MRESULT Procedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
+    if (message == WM_PROMPT_TEXT) seen.emplace_back(static_cast<const char*>(PVOIDFROMMP(mp1)), WinQueryPointer(HWND_DESKTOP));
+    return own(window, message, mp1, mp2);
+  }
+  static void Start() {
+    seen.clear();
+    own = WinSubclassWindow(WinWindowFromID(InstallerClient(), kPromptId), Procedure);
+  }
+};
+
 class InteractiveInstall : public testing::HeadlessPmTest {
  protected:
   void SetUp() override {
     testing::HeadlessPmTest::SetUp();
     fs::create_directories(home_.Drive('C') / "BRANTLE" / "KEXLOG");
     UseDistribution(testing::PackagedDistribution());
+  }
+  void TearDown() override {
+    ResetInstallerWindows();
+    ResetPromptLine();
+    ResetRulerMetrics();
+    testing::HeadlessPmTest::TearDown();
   }
   void UseDistribution(const fs::path& dist) {
     ReadProductConfig(testing::Os2PathOf(dist), &config_);
@@ -92,6 +119,7 @@ TEST_F(InteractiveInstall, PagesAndCancel) {
                        seen.push_back(ItemText(dialog, 67));
                        EXPECT_FALSE(Visible(dialog, 882));
                        EXPECT_FALSE(Visible(dialog, 891));
+                       seen.push_back(PromptLine());
                      }),
                      ClickStep(871), CallStep([&](HWND dialog) {
                        seen.push_back(TitleOf(dialog));
@@ -100,7 +128,11 @@ TEST_F(InteractiveInstall, PagesAndCancel) {
                        seen.push_back(ItemText(dialog, 62));
                        EXPECT_TRUE(Visible(dialog, 882));
                        EXPECT_FALSE(Visible(dialog, 61));
+                       // The prompt line tells of the control that has the focus.
+                       seen.push_back(PromptLine());
                      }),
+                     FocusStep(872), CallStep([&](HWND) { seen.push_back(PromptLine()); }),
+                     FocusStep(871), CallStep([&](HWND) { seen.push_back(PromptLine()); }),
                      ClickStep(871), CallStep([&](HWND dialog) {
                        seen.push_back(TitleOf(dialog));
                        seen.push_back(ItemText(dialog, 32));
@@ -108,15 +140,20 @@ TEST_F(InteractiveInstall, PagesAndCancel) {
                        EXPECT_EQ(WinQueryButtonCheckstate(dialog, 891), 1);
                        EXPECT_EQ(WinQueryButtonCheckstate(dialog, 892), 0);
                        EXPECT_FALSE(Visible(dialog, 882));
+                       seen.push_back(PromptLine());
                      }),
                      ClickStep(872)});
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "Introduction", "This program installs the QuinceWeb extension to the Quince Time", "Quince or QuinceNet.", "",
+                      "  Continue with installation process.",
                       "Installation Directory", "~Drive and directory:", "C:\\QUINCE",
                       "Select the disk drive and directory in which the QuinceWeb programs and",
+                      "  Drive and path where QuinceWeb will be installed.",
+                      "  Exit program without installing QuinceWeb", "  Continue with installation process.",
                       "Startup Options", "Automatically start KEX Service Process:",
-                      "To automatically receive reminders at the appropriate time, a portion of"}));
+                      "To automatically receive reminders at the appropriate time, a portion of",
+                      "  Start KEX Service Process when OS/2 is started."}));
   ASSERT_EQ(DialogLog().size(), 1u);
   EXPECT_EQ(DialogLog()[0].result, DID_CANCEL);
   EXPECT_FALSE(fs::exists(home_.Drive('C') / "QUINCE"));
@@ -128,7 +165,8 @@ TEST_F(InteractiveInstall, ARunToTheCompletionPage) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(completionTitle_, "Installation Complete");
   EXPECT_EQ(completionLabel_, "The QuinceWeb programs have been installed in");
-  EXPECT_EQ(completionTarget_, "C:\\QW");
+  // The folder as it is found on this system.
+  EXPECT_EQ(completionTarget_, (home_.Drive('C') / "qw").string());
   EXPECT_EQ(completionLine_, "and a program icon has been added to the desktop.  Also, a");
   // A new folder keeps the case it was typed in.
   EXPECT_TRUE(fs::exists(home_.Drive('C') / "qw" / "vovevare"));
@@ -156,35 +194,107 @@ TEST_F(InteractiveInstall, WithoutTheStartupStepThePageIsSkipped) {
 }
 
 TEST_F(InteractiveInstall, QuestionAnsweredNoStartsOverAndYesGoesOn) {
-  for (const bool yes : {false, true}) {
+  struct Case {
+    bool yes;
+    bool withService;  // the earlier installation still has its service program
+    const char* question;
+  } cases[] = {
+      {false, true, "Install over existing copy of Quince or KEX?"},
+      {true, true, "Install over existing copy of Quince or KEX?"},
+      {true, false, "Install over existing copy of QuinceWeb?"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
     ClearPmRecords();
-    const fs::path target = home_.Drive('C') / (yes ? "YES" : "NO");
-    fs::create_directories(target);
-    testing::WriteFileBytes(target / "QWEB.EXE", "old");
+    // An earlier installation, made as an administrator makes one.
+    const std::string name = "Q" + std::to_string(++number);
+    const fs::path target = home_.Drive('C') / name;
+    const auto first = testing::RunProgram((testing::PackagedDistribution() / "qweb-install").string(),
+                                           {"/T:C:\\" + name, "/L1:" + (home_.path() / "first.log").string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    if (!c.withService) fs::remove(target / "vovevare");
+    fs::remove(target / "README.TXT");
     std::string promptAtQuestion;
+    HPOINTER pointerAtQuestion = 0;
     SetMessageBoxResponder([&](const MessageBoxRecord&) {
-      promptAtQuestion = TitleOf(WinWindowFromID(InstallerClient(), kPromptId));
-      return yes ? MBID_YES : MBID_NO;
+      promptAtQuestion = PromptLine();
+      pointerAtQuestion = WinQueryPointer(HWND_DESKTOP);
+      return c.yes ? MBID_YES : MBID_NO;
     });
-    QueueDialogScript(kInstallDialog, ThroughThePages(yes ? "C:\\YES" : "C:\\NO"));
-    if (yes) {
+    std::vector<DialogStep> pages = ThroughThePages("C:\\" + name);
+    pages.insert(pages.begin(), CallStep([](HWND) { PromptWatch::Start(); }));
+    QueueDialogScript(kInstallDialog, pages);
+    if (c.yes) {
       QueueDialogScript(kInstallDialog, CompletionPage());
     } else {
       QueueDialogScript(kInstallDialog, {CallStep([&](HWND dialog) { completionTitle_ = TitleOf(dialog); }),
                                          ClickStep(872)});
     }
     ASSERT_EQ(Run(), 0);
-    ASSERT_EQ(MessageBoxLog().size(), 1u) << yes;
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << name;
     const MessageBoxRecord& box = MessageBoxLog()[0];
-    EXPECT_EQ(box.text, "Install over existing copy of QuinceWeb?");
+    EXPECT_EQ(box.text, c.question);
     EXPECT_EQ(box.caption, "QuinceWeb Installation");
     EXPECT_EQ(box.defaultButton, MBID_NO);
     EXPECT_EQ(promptAtQuestion, "  Checking drive and directory for Quince installation...");
     ASSERT_EQ(DialogLog().size(), 2u);
     // No: the dialog starts again from its first page, and nothing is copied.
-    EXPECT_EQ(completionTitle_, yes ? "Installation Complete" : "Introduction");
-    EXPECT_EQ(fs::exists(target / "vovevare"), yes);
+    EXPECT_EQ(completionTitle_, c.yes ? "Installation Complete" : "Introduction");
+    EXPECT_EQ(fs::exists(target / "README.TXT"), c.yes) << name;
+    // The wait pointer while the run works, the arrow while it asks.
+    EXPECT_EQ(pointerAtQuestion, static_cast<HPOINTER>(SPTR_ARROW)) << name;
+    int copying = 0;
+    for (const auto& [text, pointer] : PromptWatch::seen) {
+      if (text.rfind("  Copying ", 0) != 0) continue;
+      ++copying;
+      EXPECT_EQ(pointer, static_cast<HPOINTER>(SPTR_WAIT)) << text;
+    }
+    EXPECT_EQ(copying > 0, c.yes) << name;
   }
+}
+
+TEST_F(InteractiveInstall, ATargetTheObjectsWouldCutStaysOnTheDirectoryPage) {
+  std::string titleAfter, entryAfter;
+  QueueDialogScript(kInstallDialog, {ClickStep(871), TypeStep(882, "C:\\Q;W"), ClickStep(871),
+                                     CallStep([&](HWND dialog) {
+                                       titleAfter = TitleOf(dialog);
+                                       entryAfter = ItemText(dialog, 882);
+                                     }),
+                                     ClickStep(872)});
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog()[0].text, "Sorry, cannot install in a directory whose name holds ; or \" or a control character.");
+  EXPECT_EQ(titleAfter, "Installation Directory");
+  EXPECT_EQ(entryAfter, "C:\\Q;W");
+  EXPECT_FALSE(fs::exists(home_.Drive('C') / "Q;W"));
+}
+
+// Closing the main window while a step runs: the step ends, the run stops there, and the
+// windows are gone only once the worker is.
+TEST_F(InteractiveInstall, ClosingTheWindowWhileAStepRunsWaitsForIt) {
+  TempDir copy;
+  const fs::path dist = testing::CopyDistribution(testing::PackagedDistribution(), copy.path());
+  UseDistribution(dist);
+  const testing::WaitingProgram objects(dist / "iqweb");
+  std::atomic<bool> released{false};
+  std::thread user([&] {
+    if (!objects.WaitUntilStarted(60)) return;
+    WinPostMsg(InstallerClient(), WM_CLOSE, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    released = true;
+    objects.Release();
+  });
+  QueueDialogScript(kInstallDialog, ThroughThePages("C:\\QW"));
+  const int result = Run();
+  const bool releasedBeforeTheEnd = released;
+  user.join();
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(objects.Started());
+  EXPECT_TRUE(releasedBeforeTheEnd) << "the windows went before the step they started had ended";
+  // The pods come after the desktop objects: given up.
+  EXPECT_TRUE(fs::exists(home_.Drive('C') / "QW" / "README.TXT"));
+  EXPECT_FALSE(fs::exists(home_.Drive('C') / "QW" / "PODS"));
+  EXPECT_EQ(DialogLog().size(), 1u);
 }
 
 TEST_F(InteractiveInstall, SecondDiskette) {
@@ -216,6 +326,10 @@ class Ruler : public testing::HeadlessPmTest {
                              kRulerId, nullptr, nullptr);
     ASSERT_NE(ruler_, NULLHANDLE);
     WinSendMsg(ruler_, WM_RULER_RANGE, 0, 100);
+  }
+  void TearDown() override {
+    ResetRulerMetrics();
+    testing::HeadlessPmTest::TearDown();
   }
   RulerState State() {
     PumpMessages();

@@ -10,6 +10,7 @@
 #include "install/list_copy.h"
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
+#include "support/free_space.h"
 #include "support/test_support.h"
 
 namespace quince {
@@ -36,6 +37,9 @@ class RecordingUi : public InstallUi {
   }
   void RulerSeconds(int s) override { seconds.push_back(s); }
   void RulerPercent(int p) override { percents.push_back(p); }
+  // Given up once this many files were announced.
+  std::size_t abandonAfter = SIZE_MAX;
+  bool Abandoned() override { return prompts.size() >= abandonAfter; }
 };
 
 struct ListFixture {
@@ -75,6 +79,16 @@ TEST(CopyByList, DirectivesAndFiles) {
   EXPECT_EQ(f.ui.seconds, std::vector<int>{120});
   EXPECT_EQ(f.ui.percents, std::vector<int>{50});
   EXPECT_EQ(f.ui.prompts, (std::vector<std::string>{"  Copying ONE...", "  Copying HTML\\PAGE.HTM...", "  Copying TWO..."}));
+}
+
+TEST(CopyByList, AGivenUpRunStopsBetweenFiles) {
+  ListFixture f;
+  for (const char* name : {"ONE", "TWO", "THREE"}) f.Source(name);
+  f.ui.abandonAfter = 1;
+  EXPECT_EQ(f.Copy("ONE\r\nTWO\r\nTHREE\r\n"), 0);
+  EXPECT_TRUE(fs::exists(f.to / "ONE"));
+  EXPECT_FALSE(fs::exists(f.to / "TWO"));
+  EXPECT_FALSE(fs::exists(f.to / "Q.LST"));
 }
 
 TEST(CopyByList, VersionWindows) {
@@ -186,7 +200,7 @@ TEST(CreatePath, Cases) {
 
 TEST(CheckFreeSpace, AgainstTheDrivesFreeBytes) {
   TestHome home;
-  ScopedEnv free("QUINCE_FREE_SPACE_C", "100000");
+  testing::ScopedFreeSpace free(home.Drive('C'), 100000);
   EXPECT_EQ(CheckFreeSpace("C:\\QW", 50000), 0);
   EXPECT_EQ(CheckFreeSpace("c:\\QW", 200000), -1);
   EXPECT_EQ(CheckFreeSpace("C", 200000), -1);

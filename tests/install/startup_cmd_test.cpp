@@ -40,8 +40,12 @@ TEST(UpdateStartupCmd, EditsTheFileAndKeepsTheOldOne) {
     const char* what;
     std::string before;  // nullopt-like: "<none>" means no file
     std::string after;
+    const char* directory = "C:\\QW";
   } cases[] = {
       {"no file", "<none>", "C:\\QW\\STARTKEX\r\n\x1A"},
+      // A directory with a blank is quoted, in a plain file as in a REXX one: one command.
+      {"a directory with a blank", "EXIT\r\n", "\"C:\\My Quince\\STARTKEX\"\r\nEXIT\r\n\x1A", "C:\\My Quince"},
+      {"a directory with a blank, REXX", "/* */\r\n", "/* */\r\n\"C:\\My Quince\\STARTKEX\"\r\n\x1A", "C:\\My Quince"},
       {"plain with an older line", "@ECHO OFF\r\nD:\\OLDQ\\STARTKEX\r\nSTART PMMAIL\r\n",
        "C:\\QW\\STARTKEX\r\n@ECHO OFF\r\nSTART PMMAIL\r\n\x1A"},
       {"older line in lower case", "call d:\\q\\startkex.cmd\r\nEXIT\r\n", "C:\\QW\\STARTKEX\r\nEXIT\r\n\x1A"},
@@ -59,7 +63,7 @@ TEST(UpdateStartupCmd, EditsTheFileAndKeepsTheOldOne) {
     TestHome home;
     const fs::path startup = home.Drive('C') / "STARTUP.CMD";
     if (c.before != "<none>") WriteFileBytes(startup, c.before);
-    ASSERT_EQ(UpdateStartupCmd("C:\\QW"), 0) << c.what;
+    ASSERT_EQ(UpdateStartupCmd(c.directory), 0) << c.what;
     EXPECT_EQ(ReadFileBytes(startup), c.after) << c.what;
     EXPECT_EQ(ReadFileBytes(home.Drive('C') / "STARTUP.OLD"), c.before == "<none>" ? "" : c.before) << c.what;
     EXPECT_FALSE(fs::exists(home.Drive('C') / "STARTUP.TMP")) << c.what;
@@ -87,6 +91,9 @@ TEST(FindPreviousInstallation, ProfileThenStartupLine) {
       {"plain line", nullptr, "@ECHO OFF\r\nC:\\QW\\STARTKEX\r\n", "C:\\QW"},
       {"REXX form", nullptr, "/* */\r\n\"C:\\QW\\STARTKEX\"\r\n", "C:\\QW"},
       {"with arguments", nullptr, "D:\\Q\\STARTKEX.CMD /min\r\n", "D:\\Q"},
+      {"quoted, with blanks", nullptr, "\"C:\\My Quince\\STARTKEX\"\r\n", "C:\\My Quince"},
+      {"quoted after a command", nullptr, "CALL \"D:\\A B\\C\\STARTKEX.CMD\" /min\r\n", "D:\\A B\\C"},
+      {"quoted, no drive", nullptr, "\"My Quince\\STARTKEX\"\r\n", ""},
       {"key right after a blank", nullptr, "CALL \\STARTKEX\r\n", ""},
       {"key at the line start", nullptr, "\\STARTKEX\r\n", ""},
       {"no drive", nullptr, "CALL QW\\STARTKEX\r\n", ""},

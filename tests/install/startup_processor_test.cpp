@@ -28,6 +28,8 @@ TEST(StartupProcessor, LinesItUnderstands) {
       {"C:\\QW\\STARTKEX\r\n", false, StartupLineKind::kCommandFile, "C:\\QW\\STARTKEX", false},
       {"  \"C:\\QW\\STARTKEX\"  \r\n", false, StartupLineKind::kCommandFile, "C:\\QW\\STARTKEX", false},
       {"d:/q/startkex.cmd", false, StartupLineKind::kCommandFile, "d:/q/startkex.cmd", false},
+      // A quoted path may hold blanks: it is one path.
+      {"\"C:\\My Quince\\STARTKEX\"\r\n", false, StartupLineKind::kCommandFile, "C:\\My Quince\\STARTKEX", false},
       {"/* REXX */", false, StartupLineKind::kNothing, "", false},
       {"/* a comment", false, StartupLineKind::kNothing, "", true},
       {"C:\\STILL\\COMMENT", true, StartupLineKind::kNothing, "", true},
@@ -40,6 +42,9 @@ TEST(StartupProcessor, LinesItUnderstands) {
       {"\\QW\\STARTKEX", false, StartupLineKind::kUnknown, "", false},
       {"'C:\\QW\\STARTKEX'", false, StartupLineKind::kUnknown, "", false},
       {"EXIT", false, StartupLineKind::kUnknown, "", false},
+      {"C:\\My Quince\\STARTKEX", false, StartupLineKind::kUnknown, "", false},
+      {"\"C:\\My \"Quince\\STARTKEX\"", false, StartupLineKind::kUnknown, "", false},
+      {"\" C:\\QW\\STARTKEX\"", false, StartupLineKind::kUnknown, "", false},
   };
   for (const Case& c : cases) {
     bool inComment = c.inCommentBefore;

@@ -23,6 +23,12 @@ using namespace os2;
 
 class InstallerOnTheDesktop : public testing::GtkPmTest {
  protected:
+  void TearDown() override {
+    ResetInstallerWindows();
+    ResetPromptLine();
+    ResetRulerMetrics();
+    testing::GtkPmTest::TearDown();
+  }
   testing::TestHome home_;
   testing::TempDir runtimeDir_;
   testing::ScopedEnv runtime_{"QUINCE_RUNTIME", (runtimeDir_.path() / "q").string()};

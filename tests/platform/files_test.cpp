@@ -2,6 +2,8 @@
 // directory, path information, free space, current directory, local or remote drives.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
 #include "platform/os2_codes.h"
+#include "support/free_space.h"
 #include "support/test_support.h"
 
 namespace os2 {
@@ -188,6 +191,25 @@ TEST_F(Files, CopyReplacesOnlyWhenAsked) {
   EXPECT_EQ(entries, 3);
 }
 
+// A copy killed before it could rename its temporary leaves it beside the target; the next
+// copy to that target removes it, but never the temporary of a copy that still runs.
+TEST_F(Files, CopyRemovesWhatAKilledCopyLeft) {
+  WriteFileBytes(c_ / "SRC.TXT", "source");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path killed = c_ / ("DST.TXT.qcopy" + std::to_string(gone) + "-0");
+  const fs::path running = c_ / ("DST.TXT.qcopy" + std::to_string(getppid()) + "-3");
+  const fs::path other = c_ / ("OTHER.TXT.qcopy" + std::to_string(gone) + "-0");
+  for (const fs::path& left : {killed, running, other}) WriteFileBytes(left, "half");
+  ASSERT_EQ(DosCopy("C:\\SRC.TXT", "C:\\DST.TXT", DCPY_EXISTING), 0);
+  EXPECT_EQ(ReadFileBytes(c_ / "DST.TXT"), "source");
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));  // another file's, left for its next copy
+}
+
 // A large file arrives whole, and so does a file of the system's own that reports a
 // size of 0 and gives its bytes only to reading.
 TEST_F(Files, CopyTakesEveryByteOfLargeAndSystemFiles) {
@@ -279,15 +301,18 @@ TEST_F(Files, FreeSpace) {
   EXPECT_EQ(DosQueryFSInfo(0, FSIL_ALLOC, &space), 0);  // the current drive
 }
 
-TEST_F(Files, FreeSpaceStandIn) {
+TEST_F(Files, FreeSpaceIsTheFileSystemsOwn) {
   FsAllocate space;
-  ScopedEnv full("QUINCE_FREE_SPACE_C", "4096");
+  // The test's full disk stands in front of the file system for drive C's folder only.
+  quince::testing::ScopedFreeSpace full(c_, 4096);
   ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &space), 0);
   EXPECT_EQ(std::uint64_t{space.unitsAvailable} * space.sectorsPerUnit * space.bytesPerSector, 4096u);
   EXPECT_GT(space.units, 0u);  // the size of the drive stays its own
-  // Another drive, and a value that is not a number, keep the file system's answer.
-  ScopedEnv other("QUINCE_FREE_SPACE_C", "lots");
-  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &space), 0);
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &space), 0);
+  EXPECT_GT(std::uint64_t{space.unitsAvailable} * space.sectorsPerUnit * space.bytesPerSector, 4096u);
+  // The programs know no setting of their own for it.
+  ScopedEnv old("QUINCE_FREE_SPACE_D", "4096");
+  ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &space), 0);
   EXPECT_GT(std::uint64_t{space.unitsAvailable} * space.sectorsPerUnit * space.bytesPerSector, 4096u);
 }
 

@@ -166,7 +166,9 @@ bool WinInvalidateRect(HWND window, const RECTL* rectangle, bool includeChildren
 bool WinUpdateWindow(HWND window);
 
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, bool copy);
+// The pointer over the active window: what WinSetPointer gave it, else the arrow.
 bool WinSetPointer(HWND desktop, HPOINTER pointer);
+HPOINTER WinQueryPointer(HWND desktop);
 
 }  // namespace os2
 

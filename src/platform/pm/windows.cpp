@@ -495,6 +495,11 @@ bool WinSetPointer(HWND /*desktop*/, HPOINTER pointer) {
   return true;
 }
 
+HPOINTER WinQueryPointer(HWND /*desktop*/) {
+  const Window* active = Find(State().active);
+  return active != nullptr && active->pointer != 0 ? active->pointer : static_cast<HPOINTER>(SPTR_ARROW);
+}
+
 // ---- The default procedure -----------------------------------------------------------
 
 MRESULT WinDefWindowProc(HWND handle, ULONG message, MPARAM mp1, MPARAM mp2) {
