@@ -298,8 +298,10 @@ void TakeDialogValues(HWND dialog) {
   RunVariables& run = *g_windows->run;
   run.target = entry;
   run.noStartup = WinQueryButtonCheckstate(dialog, kYesButton) == 0;
-  StartRun();
+  // The ruler reads the run's seconds: before the worker is let go, since the run is the
+  // worker's from then on.
   StartRuler();
+  StartRun();
 }
 
 // The controls of the pages tell the prompt line when they get the focus; their own
