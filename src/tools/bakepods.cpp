@@ -13,6 +13,7 @@
 #include "common/profile_access.h"
 #include "platform/clock.h"
 #include "platform/desktop_object.h"
+#include "platform/drive_path.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool installationPods = argc == 1;
-  std::string directory = installationPods ? ProgramDirectory() + "\\PODS" : argv[1];
+  std::string directory = installationPods ? JoinDrivePath(ProgramDirectory(), "PODS") : argv[1];
   const int made = os2::DosCreateDir(directory.c_str());
   if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
     std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d: %s)\n",
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const StandardPod& pod : kPods) {
-    const std::string path = directory + "\\" + pod.file;
+    const std::string path = JoinDrivePath(directory, pod.file);
     std::filesystem::path host;
     const std::string shown = ResolvePath(path, &host) == 0 ? host.string() : path;
     if (WritePod(path, pod) != 0) {

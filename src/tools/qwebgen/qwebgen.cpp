@@ -37,6 +37,7 @@
 #include "pages/html_writer.h"
 #include "pages/view_request.h"
 #include "platform/clock.h"
+#include "platform/drive_path.h"
 #include "platform/exit_list.h"
 #include "platform/host_error.h"
 #include "platform/path_resolve.h"
@@ -337,11 +338,7 @@ int ReadRequestTimes(const Options& options, ViewRequest* request) {
 
 // ---- The page's place -------------------------------------------------------------------
 
-std::string HtmlDirectory() {
-  std::string dir(CurrentUserOptions().defaultDir);
-  if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-  return dir;
-}
+std::string HtmlDirectory() { return FolderWithSeparator(CurrentUserOptions().defaultDir); }
 
 // A pod's page is named after the pod: Week.pod makes Week.htm.
 std::string PodPageName(const std::string& pod) {
