@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/profile_access.h"
@@ -25,6 +26,7 @@
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"
+#include "timetext/dateparse/time_step.h"
 #include "timetext/format_time.h"
 #include "session/dropped_inputs.h"
 #include "session/output_files.h"
@@ -39,7 +41,6 @@ constexpr const char kPlacementKey[] = "ViewDlg";
 // What OK reads of the start text, and the form both texts are written back in.
 constexpr LONG kStartTextRead = 32;
 constexpr std::uint16_t kWrittenBackFormat = 0x6015;
-constexpr std::uint16_t kForward = 0x0002;
 constexpr std::uint16_t kInferAmPm = 0x0004;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
@@ -271,43 +272,21 @@ void StepTimeField(HWND dialog, USHORT command) {
       (command == kStepBack || command == kStepToday || command == kStepForward))
     field = g_dialog.lastTimeField;
   if (field != kStartField && field != kEndField) return;
-  const ClientContext& context = CurrentContext();
-  const TimeValue now = ClockNow();
-  FieldMessage message;
-  TimeValue start = 0, end = 0;
-  TimeUnit startUnit = kUnitNone, endUnit = kUnitNone;
-  const std::string startText = ControlText(dialog, kStartField);
-  const std::string endText = ControlText(dialog, kEndField);
-  ParseStartTime(&message, now, kUnitNone, context.listTimeFormat, startText.c_str(), &start, &startUnit);
-  ParseStartTime(&message, start, startUnit, context.listTimeFormat, endText.c_str(), &end, &endUnit);
-
-  TimeValue value = 0;
-  TimeUnit unit = kUnitNone;
-  if (command == kStepToday) {
-    if (field == kStartField) {
-      unit = startUnit;
-      value = now;
-    } else {
-      unit = endUnit;
-      value = StepForward(unit, start, start + 600);
-    }
-    value = StartOfUnit(unit, value);
-  } else {
-    const std::string text = field == kStartField ? startText : endText;
-    if (text.empty()) return;
-    FieldMessage read;
-    ParseStartTime(&read, start, NaturalUnit(start), context.listTimeFormat | kForward, text.c_str(),
-                   &value, &unit);
-    if (read.code != kFieldOk) return;
-    switch (command) {
-      case kStepBack: value = StepBack(unit, value, value); break;
-      case kStepForward: value = StepForward(unit, value, value); break;
-      case kStepFiner: unit = FinerUnit(unit); break;
-      case kStepCoarser: unit = CoarserUnit(unit); break;
-      default: return;
-    }
+  TimeStepKey key = TimeStepKey::kToday;
+  switch (command) {
+    case kStepToday: key = TimeStepKey::kToday; break;
+    case kStepBack: key = TimeStepKey::kBack; break;
+    case kStepForward: key = TimeStepKey::kForward; break;
+    case kStepFiner: key = TimeStepKey::kFiner; break;
+    case kStepCoarser: key = TimeStepKey::kCoarser; break;
+    default: return;
   }
-  WinSetDlgItemText(dialog, field, FormatTime(unit, value, context.timeFormat).c_str());
+  const ClientContext& context = CurrentContext();
+  const std::optional<std::string> text =
+      SteppedTimeText(field == kStartField ? TimeStepField::kStart : TimeStepField::kEnd, key,
+                      TimeStepTexts{ControlText(dialog, kStartField), ControlText(dialog, kEndField)}, ClockNow(),
+                      context.listTimeFormat, context.timeFormat);
+  if (text) WinSetDlgItemText(dialog, field, text->c_str());
 }
 
 // ---- Drops -------------------------------------------------------------------------------------
