@@ -44,7 +44,8 @@ constexpr std::uint16_t kWrittenBackFormat = 0x6015;
 constexpr std::uint16_t kInferAmPm = 0x0004;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
-// The one dialog open at a time, the request it edits and the road its OK starts.
+// The one dialog open at a time, the request it edits and the road its OK starts. The
+// request is the caller's: it is the dialog's from WM_INITDLG until the dialog has ended.
 struct ViewDialogState {
   HWND dialog = NULLHANDLE;
   ViewRequest* request = nullptr;
@@ -52,6 +53,12 @@ struct ViewDialogState {
 };
 ViewDialogState g_dialog;
 ViewDialogRoad g_road{};
+
+// The request of the open dialog; only its own messages read it, once it is open.
+ViewRequest& RequestOf(HWND dialog) {
+  assert(g_dialog.dialog == dialog && g_dialog.request != nullptr);
+  return *g_dialog.request;
+}
 
 std::string ControlText(HWND dialog, USHORT id) {
   char text[kRequestPathSize] = {};
@@ -122,7 +129,15 @@ ULONG RunViewDialog(HWND owner, ViewRequest* request, const ViewDialogRoad& road
   assert(road.generateAndShow != nullptr && road.reportFailure != nullptr &&
          road.stopLoading != nullptr);
   g_road = road;
-  return WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
+  const ULONG result = WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
+  // The request goes back to its caller, who may let it go.
+  g_dialog = ViewDialogState{};
+  return result;
+}
+
+void ResetViewDialog() {
+  g_dialog = ViewDialogState{};
+  g_road = ViewDialogRoad{};
 }
 
 // ---- Fields and enabling -------------------------------------------------------------------
@@ -145,7 +160,7 @@ void UpdateLegendBox(HWND dialog, bool countGroup) {
 // OK needs a file name, and a start where the view has a start field. A custom view has
 // its period once something was dropped.
 void UpdateOkButton(HWND dialog) {
-  const ViewTypeLayout layout = ViewTypeLayoutOf(g_dialog.request->viewType);
+  const ViewTypeLayout layout = ViewTypeLayoutOf(RequestOf(dialog).viewType);
   bool allowed = !ControlText(dialog, kFileField).empty();
   if (layout.startShown) allowed = allowed && !ControlText(dialog, kStartField).empty();
   WinEnableControl(dialog, DID_OK, allowed);
@@ -320,7 +335,7 @@ void ShowDroppedNotePeriod(HWND dialog, const NoteRecord& note) {
 namespace {
 
 void OnDroppedFile(HWND dialog, const char* path) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   if (IsPodFile(path)) {
     request->kind = kRequestPod;
     SetFieldText(request->podPath, path);
@@ -347,7 +362,7 @@ void OnDroppedFile(HWND dialog, const char* path) {
 }
 
 void OnDroppedTime(HWND dialog, TimeValue time) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   request->startTime = time;
   request->viewUnit = NaturalUnit(time);
   request->viewType = static_cast<std::uint8_t>(ViewTypeOfUnit(request->viewUnit));
@@ -415,7 +430,7 @@ void CloseDialog(HWND dialog, ULONG result) {
 }
 
 void OnOk(HWND dialog) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   if (request->kind == kRequestView) ReadViewTimes(dialog, request);
   ReadFlags(dialog, request);
   const int code = g_road.generateAndShow(*request);
@@ -460,7 +475,7 @@ MRESULT ViewDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
           CloseDialog(dialog, DID_CANCEL);
           return 0;
         case kHelpButton:
-          ShowHelpPanel(ViewTypeLayoutOf(g_dialog.request->viewType).helpPanel);
+          ShowHelpPanel(ViewTypeLayoutOf(RequestOf(dialog).viewType).helpPanel);
           return 0;
         default:
           StepTimeField(dialog, SHORT1FROMMP(mp1));
