@@ -131,5 +131,30 @@ TEST_F(FirstRunTest, TheXdgFoldersAndANamedDatabase) {
   EXPECT_FALSE(fs::exists(runtime_.path() / "QUEUES" / "VOVEVARE"));
 }
 
+// In a folder of its own (an installation's, a script's) kexnote makes the default database
+// beside itself for the user, and leaves starting the service to whoever runs the programs,
+// who may start it next.
+TEST(FirstRunInAFolderOfItsOwn, TheDatabaseIsMadeAndNoServiceStarted) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv database("QUINCE_DB", std::nullopt);
+  const fs::path programs = home.Drive('c') / "QUINCE";
+  fs::create_directories(programs);
+  for (const char* program : {"kexnote", "vovevare"})
+    fs::copy_file(testing::ProgramPath(program), programs / program);
+
+  const ProgramRun added = RunProgram((programs / "kexnote").string(),
+                                      {"add", "todo", "--what", "Order toner"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.err, "");
+  EXPECT_FALSE(fs::exists(runtime.path() / "QUEUES" / "VOVEVARE"));
+  // Made as kexbuild makes it: the user is its first person.
+  const ProgramRun persons = RunProgram((programs / "kexnote").string(), {"person", "list"});
+  EXPECT_EQ(persons.status, 0) << persons.err;
+  EXPECT_EQ(persons.out.rfind("1\t", 0), 0u) << persons.out;
+  EXPECT_TRUE(fs::is_regular_file(programs / "NOTE.KEX"));
+}
+
 }  // namespace
 }  // namespace quince

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/install_layout.h"
 #include "kex/store/database_path.h"
 #include "kex/store/server_uri.h"
 #include "kex/store/user_database.h"
@@ -118,7 +119,10 @@ int OpenNoteDatabase(const char* command, const CommandLine& line,
   if (code != kStoreOk) return Fail(command, kExitNotFound, problem);
   ClientContext context{};
   if ((*store)->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
-  if (line.defaultPlace && StartServiceWhenNoneRuns() == kServiceStarted)
+  // A program in a folder of its own has its service started by its installation's start-up
+  // or by whoever runs it; one in the system's folders has no set-up to do that.
+  if (line.defaultPlace && InstalledInSystemFolders() &&
+      StartServiceWhenNoneRuns() == kServiceStarted)
     std::fprintf(stderr, "kexnote: the KEX service was not running; started it on the database %s\n",
                  line.database.path.c_str());
   return kExitDone;
