@@ -9,13 +9,17 @@
 #
 #   package_test.sh SOURCE_TREE BUILD_DIR
 #
-# Exit status 0 passed, 1 failed, 77 skipped (no dpkg-deb here).
+# Exit status 0 passed, 1 failed, 77 skipped (no dpkg-deb here, or a build without scdoc).
 set -euo pipefail
 top="$1"
 build="$2"
 
 if ! command -v dpkg-deb > /dev/null || ! command -v dpkg-shlibdeps > /dev/null; then
   echo "package test: skipped (dpkg-deb and dpkg-shlibdeps are needed)"
+  exit 77
+fi
+if [ ! -d "$build/man/man1" ]; then
+  echo "package test: skipped (the build has no manual pages: scdoc was not found)"
   exit 77
 fi
 
