@@ -3,11 +3,14 @@
 // the user's folders by the XDG rules, made on first use, never beside the programs (even
 // for a user who could write there), and the service starts when a note is added.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/service_harness.h"
 #include "support/test_support.h"
@@ -154,6 +157,34 @@ TEST(FirstRunInAFolderOfItsOwn, TheDatabaseIsMadeAndNoServiceStarted) {
   EXPECT_EQ(persons.status, 0) << persons.err;
   EXPECT_EQ(persons.out.rfind("1\t", 0), 0u) << persons.out;
   EXPECT_TRUE(fs::is_regular_file(programs / "NOTE.KEX"));
+}
+
+// The service makes a missing default database as kexbuild does, so that a page made from
+// it has the user's context and the user as a person.
+TEST(FirstRunInAFolderOfItsOwn, TheServiceMakesTheDatabaseForTheUser) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv database("QUINCE_DB", std::nullopt);
+  const fs::path programs = home.Drive('c') / "QUINCE";
+  fs::create_directories(programs);
+  for (const char* program : {"kexnote", "vovevare"})
+    fs::copy_file(testing::ProgramPath(program), programs / program);
+
+  const pid_t service = testing::StartProgram((programs / "vovevare").string(), {});
+  ASSERT_GT(service, 0);
+  for (int i = 0; i < 500 && !fs::exists(runtime.path() / "QUEUES" / "VOVEVARE"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  RawClient().Send(4);
+  int status = -1;
+  waitpid(service, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  const ProgramRun persons = RunProgram((programs / "kexnote").string(), {"person", "list"});
+  EXPECT_EQ(persons.status, 0) << persons.err;
+  EXPECT_EQ(persons.out.rfind("1\t", 0), 0u) << persons.out;
+  const ProgramRun context = RunProgram((programs / "kexnote").string(), {"context"});
+  EXPECT_NE(context.out.find("timeFormat 0x0016\n"), std::string::npos) << context.out;
 }
 
 }  // namespace
