@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/program_start.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/help_binding.h"
@@ -68,7 +68,7 @@ MRESULT ProductInformationProcedure(HWND dialog, ULONG message, MPARAM mp1, MPAR
 }
 
 void OpenUsersGuide() {
-  std::string book = ProgramDirectory();
+  std::string book = ProgramDataDirectory();
   if (book.empty() || book.back() != '\\') book.push_back('\\');
   // The book is one argument even in a folder whose name has blanks.
   book = "\"" + book + "QWEBMAN.INF\" Overview";

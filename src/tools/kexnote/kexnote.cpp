@@ -80,10 +80,13 @@ void PrintHelp(std::FILE* out) {
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
                "of QUINCE_TZ, else TZ, else the system's; QUINCE_NOW pins 'now'. The database\n"
                "commands take --db PATH, before the command or among its arguments (default:\n"
-               "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable, else\n"
-               "in $XDG_DATA_HOME/quince); with --net they work on the workgroup's server\n"
-               "instead: --db postgresql://HOST/DB, or the server that PGHOST, PGDATABASE,\n"
-               "PGUSER (or PGSERVICE) name.\n"
+               "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable and\n"
+               "not a system folder such as /usr/bin, else in $XDG_DATA_HOME/quince). Without\n"
+               "--db and $QUINCE_DB a missing database is created for you, and a kexnote in\n"
+               "the system's folders starts the KEX service on it when it is not running.\n"
+               "With --net the commands work on the workgroup's server instead: --db\n"
+               "postgresql://HOST/DB, or the server that PGHOST, PGDATABASE, PGUSER (or\n"
+               "PGSERVICE) name.\n"
                "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
 }
 
