@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "kex/store/pg_note_store.h"
 #include "kex/store/sqlite_note_store.h"
@@ -39,7 +39,7 @@ int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)
   // The store reads by period: notes without a time (at 0), the dated ones (long ones are
   // read only from a period inside the window), the repeating ones, to-do items and the
   // phone book, which lies past the window. Each note once.
-  std::set<std::uint32_t> seen;
+  std::unordered_set<std::uint32_t> seen;
   auto once = [&](const NoteRecord& note) {
     if (seen.insert(note.noteId).second) visit(note);
     return true;

@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "kex/export/calendar_export.h"
 #include "kex/sync/server_object.h"
@@ -19,11 +22,16 @@
 namespace quince::kex {
 
 std::uint64_t NoteHash(const NoteRecord& note) {
+  // Eight bytes a step (a record is 60 words), each word mixed in by multiplication: a sync
+  // hashes every note it holds, and one byte that differs changes the result.
+  static_assert(sizeof(NoteRecord) % 8 == 0);
   std::uint64_t hash = 14695981039346656037ull;
   const auto* bytes = reinterpret_cast<const unsigned char*>(&note);
-  for (std::size_t i = 0; i < sizeof note; ++i) {
-    hash ^= bytes[i];
-    hash *= 1099511628211ull;
+  for (std::size_t i = 0; i < sizeof note; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
   }
   // Stored as a signed 64-bit column: keep clear of the sign so both stores agree.
   return hash & 0x7FFFFFFFFFFFFFFFull;
@@ -59,8 +67,7 @@ NoteRecord ConflictCopy(const NoteRecord& note) {
 }
 
 struct Probe {
-  std::string token;
-  std::string ctag;
+  std::string tag;  // the collection tag, else its sync token: changes with every member
   std::string name;
   bool calendar = false;
   bool addressBook = false;
@@ -97,7 +104,8 @@ class CollectionRun {
   }
   int Write(const std::function<int()>& body);
 
-  int ProbeCollection(Probe* probe);
+  // Touches nothing but the session and probe: it runs beside the local scan.
+  int ProbeCollection(Probe* probe, std::string* problem);
   int LoadItems();
   int ScanNotes();
   bool ChangedHere(const SyncItem& item) const;
@@ -105,7 +113,7 @@ class CollectionRun {
   bool LocalWork() const;
 
   int Pull(const Probe& probe);
-  int ListAll(const Probe& probe, std::vector<Listed>* listed, std::string* token);
+  int ListAll(std::vector<Listed>* listed, std::string* token);
   int ApplyObjects(const std::vector<DavResource>& objects, const std::vector<std::string>& asked,
                    std::vector<std::string>* vanished);
   int ApplyObject(const std::string& path, const std::string& etag, const std::string& data);
@@ -147,11 +155,11 @@ class CollectionRun {
   CollectionKind kind_ = CollectionKind::kCalendar;
   std::string problem_;
 
-  std::map<std::uint32_t, SyncItem> items_;           // this link's, by note
-  std::multimap<std::string, std::uint32_t> byPath_;  // this link's notes by object
-  std::map<std::uint32_t, NoteRecord> notes_;         // the user's notes, by id
-  std::set<std::uint32_t> linkedElsewhere_;
-  std::map<std::uint32_t, std::uint32_t> unlinkedByTag_;  // UID tag of an unlinked note
+  std::map<std::uint32_t, SyncItem> items_;                     // this link's, by note
+  std::unordered_multimap<std::string, std::uint32_t> byPath_;  // this link's notes by object
+  std::unordered_map<std::uint32_t, NoteRecord> notes_;         // the user's notes, by id
+  std::unordered_set<std::uint32_t> linkedElsewhere_;
+  std::unordered_map<std::uint32_t, std::uint32_t> unlinkedByTag_;  // UID tag of an unlinked note
 };
 
 int CollectionRun::Write(const std::function<int()>& body) {
@@ -175,29 +183,36 @@ std::vector<std::uint32_t> CollectionRun::NotesOf(const std::string& path) const
 
 // --- the probe
 
-int CollectionRun::ProbeCollection(Probe* probe) {
-  Multistatus answer;
-  const int dav = dav_.Properties(
-      collection_, 0, {"d:resourcetype", "d:displayname", "cs:getctag", "d:sync-token"}, &answer);
-  if (dav == kDavNotFound)
-    return Fail(kSyncFailed, "there is no collection at " + link_.url +
-                                 " any more (kexnote sync --unlink " + link_.url + " forgets it)");
-  if (dav != kDavOk) return DavFailure(dav);
-  for (const DavResource& resource : answer.resources) {
-    if (ResolveHref(url_, resource.href) != collection_ &&
-        CollectionPath(ResolveHref(url_, resource.href)) != collection_)
-      continue;
-    probe->token = resource.syncToken;
-    probe->ctag = resource.ctag;
-    probe->name = resource.displayName;
-    probe->calendar = resource.calendar;
-    probe->addressBook = resource.addressBook;
+int CollectionRun::ProbeCollection(Probe* probe, std::string* problem) {
+  // The collection tag alone first: a server computes a sync token over every member,
+  // which may cost it several times as much (Radicale), and the tag changes as often.
+  for (const char* tag : {"cs:getctag", "d:sync-token"}) {
+    Multistatus answer;
+    const int dav = dav_.Properties(collection_, 0, {"d:resourcetype", "d:displayname", tag}, &answer);
+    if (dav == kDavNotFound) {
+      *problem = "there is no collection at " + link_.url + " any more (kexnote sync --unlink " +
+                 link_.url + " forgets it)";
+      return kSyncFailed;
+    }
+    if (dav != kDavOk) {
+      *problem = dav_.Problem();
+      return dav == kDavRefused ? kSyncRefused : dav == kDavGone ? kSyncGone : kSyncFailed;
+    }
+    for (const DavResource& resource : answer.resources) {
+      if (CollectionPath(ResolveHref(url_, resource.href)) != collection_) continue;
+      probe->tag = !resource.ctag.empty() ? resource.ctag : resource.syncToken;
+      probe->name = resource.displayName;
+      probe->calendar = resource.calendar;
+      probe->addressBook = resource.addressBook;
+    }
+    if (!probe->tag.empty()) break;
   }
   const bool fits = kind_ == CollectionKind::kCalendar ? probe->calendar : probe->addressBook;
-  if (!fits)
-    return Fail(kSyncFailed, link_.url + " is no " +
-                                 (kind_ == CollectionKind::kCalendar ? "calendar" : "address book") +
-                                 " (any more)");
+  if (!fits) {
+    *problem = link_.url + " is no " +
+               (kind_ == CollectionKind::kCalendar ? "calendar" : "address book") + " (any more)";
+    return kSyncFailed;
+  }
   return kSyncOk;
 }
 
@@ -223,6 +238,7 @@ int CollectionRun::ScanNotes() {
   // A file is one user's; on a workgroup's server only the user's own notes are theirs to
   // send.
   const std::uint32_t owner = store_.DefaultOwner();
+  notes_.reserve(items_.size() + 64);
   const int code = VisitEveryNote(store_, [&](const NoteRecord& note) {
     if (owner != 0 && note.ownerId != owner) return;
     notes_[note.noteId] = note;
@@ -254,16 +270,20 @@ bool CollectionRun::LocalWork() const {
 
 // --- the server's changes
 
-int CollectionRun::ListAll(const Probe& probe, std::vector<Listed>* listed, std::string* token) {
+int CollectionRun::ListAll(std::vector<Listed>* listed, std::string* token) {
   Multistatus answer;
-  int dav = kDavOk;
-  if (!probe.token.empty()) {
-    dav = dav_.SyncCollection(collection_, "", &answer);
+  // Every member by sync-collection from no token, which gives the token too; a server
+  // without it is listed by PROPFIND.
+  int dav = dav_.SyncCollection(collection_, "", &answer);
+  if (dav == kDavOk) {
     *token = answer.syncToken;
+  } else if (dav == kDavRefused || dav == kDavGone) {
+    return DavFailure(dav);
   } else {
+    answer = Multistatus{};
     dav = dav_.Properties(collection_, 1, {"d:getetag", "d:resourcetype"}, &answer);
+    if (dav != kDavOk) return DavFailure(dav);
   }
-  if (dav != kDavOk) return DavFailure(dav);
   for (const DavResource& resource : answer.resources) {
     const std::string path = ResolveHref(url_, resource.href);
     if (path.empty() || resource.collection || CollectionPath(path) == collection_) continue;
@@ -278,7 +298,7 @@ int CollectionRun::Pull(const Probe& probe) {
   std::vector<std::string> removed;
   std::string token;
   bool incremental = false;
-  if (!probe.token.empty() && !link_.token.empty()) {
+  if (!link_.token.empty()) {
     Multistatus answer;
     const int dav = dav_.SyncCollection(collection_, link_.token, &answer);
     if (dav == kDavOk) {
@@ -293,13 +313,13 @@ int CollectionRun::Pull(const Probe& probe) {
           changed.push_back({path, resource.etag});
         }
       }
-    } else if (dav != kDavTokenExpired) {
+    } else if (dav == kDavRefused || dav == kDavGone) {
       return DavFailure(dav);
     }
   }
   if (!incremental) {
     std::vector<Listed> listed;
-    if (int code = ListAll(probe, &listed, &token); code != kSyncOk) return code;
+    if (int code = ListAll(&listed, &token); code != kSyncOk) return code;
     std::set<std::string> present;
     for (const Listed& entry : listed) present.insert(entry.path);
     for (const auto& [path, note] : byPath_)
@@ -355,7 +375,7 @@ int CollectionRun::Pull(const Probe& probe) {
   removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
   SyncLink updated = link_;
   updated.token = token;
-  updated.ctag = probe.ctag;
+  updated.ctag = probe.tag;
   if (!probe.name.empty()) updated.name = probe.name;
   std::vector<std::uint32_t> before;
   for (const auto& [note, item] : items_) before.push_back(note);
@@ -633,6 +653,8 @@ int CollectionRun::Push(bool* sent) {
   for (const auto& [id, note] : notes_)
     if (!items_.count(id) && !linkedElsewhere_.count(id) && NoteFitsKind(note, kind_))
       fresh.push_back(note);
+  std::sort(fresh.begin(), fresh.end(),
+            [](const NoteRecord& a, const NoteRecord& b) { return a.noteId < b.noteId; });
   for (const NoteRecord& note : fresh) {
     if (int code = PushNew(note); code != kSyncOk) return code;
     *sent = true;
@@ -659,14 +681,23 @@ int CollectionRun::Run(std::string* why) {
     *why = problem;
     return kSyncFailed;
   }
-  int code = LoadItems();
+  int code = kSyncOk;
   for (int round = 0; code == kSyncOk && round < kMostRounds; ++round) {
+    // The server is asked while the notes are read: a sync with nothing to do takes the
+    // longer of the two, not both.
     Probe probe;
-    if ((code = ProbeCollection(&probe)) != kSyncOk) break;
-    if ((code = ScanNotes()) != kSyncOk) break;
-    const bool remoteChanged = probe.token.empty()
-                                   ? probe.ctag.empty() || probe.ctag != link_.ctag
-                                   : probe.token != link_.token;
+    std::string probeProblem;
+    int probed = kSyncOk;
+    std::thread asking([&] { probed = ProbeCollection(&probe, &probeProblem); });
+    if (round == 0) code = LoadItems();
+    if (code == kSyncOk) code = ScanNotes();
+    asking.join();
+    if (probed != kSyncOk) {
+      code = probed;
+      problem_ = probeProblem;
+    }
+    if (code != kSyncOk) break;
+    const bool remoteChanged = probe.tag.empty() || probe.tag != link_.ctag;
     if (!remoteChanged && !LocalWork()) break;
     if (remoteChanged && (code = Pull(probe)) != kSyncOk) break;
     bool sent = false;
