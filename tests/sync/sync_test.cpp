@@ -285,6 +285,27 @@ TEST_P(ServerSync, AnAddressBookLinksThePhoneBook) {
   EXPECT_EQ(cards.find("Lunch"), std::string::npos);
 }
 
+TEST_P(ServerSync, RunningClientsAreToldWhatASyncChanged) {
+  Link();
+  ServiceProcess service(World().Notes().ServiceArgs());
+  ASSERT_TRUE(service.Ready());
+  RawClient client;
+  client.Send(55);
+  ASSERT_EQ(client.ReadRequest().id, 95u);
+  ASSERT_EQ(Server().Put(Server().CalendarPath() + "a.ics",
+                         EventText("a@phone", "Event a", "20261221T180000Z", "20261221T190000Z")),
+            201);
+  ASSERT_EQ(World().Sync().status, 0);
+  // The database-change message, as after any other program's change of the notes.
+  const Received changed = client.ReadRequest(std::chrono::seconds(6));
+  ASSERT_EQ(changed.code, 0);
+  EXPECT_EQ(changed.id, 19u);
+  const auto notes = client.Summary(DatedTemplate(LocalTime("2026-12-21T00:00:00"),
+                                                  LocalTime("2026-12-21T23:59:59")));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_STREQ(notes[0].what, "Event a");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerSync,
                          ::testing::Values(DavServerKind::kRadicale, DavServerKind::kXandikos),
                          NameOf);
