@@ -25,7 +25,7 @@ TEST_F(NetTools, KexbuildMakesTheSchemaOnceAndItsUsers) {
   ServiceWorld world(StoreKind::kServer);  // kexbuild -net --user ann has run
   auto again = world.BuildServer({"--user", testing::kServerUser, "--user", "carl=Carl Jones"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_NE(again.out.find("is at version 1; left as it is"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("is at version 2; left as it is"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("ann is a user already, person 1"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("carl is a user now, person 2 (Carl Jones)"), std::string::npos)
       << again.out;
@@ -46,7 +46,7 @@ TEST_F(NetTools, KexbuildMakesTheSchemaOnceAndItsUsers) {
 
   // A schema that a newer program made is left alone and refused.
   ASSERT_TRUE(NetServer()->Sql(world.ServerDatabase(),
-                               "INSERT INTO quince.migrations (version) VALUES (2)"));
+                               "INSERT INTO quince.migrations (version) VALUES (3)"));
   const auto newer = world.BuildServer({});
   EXPECT_EQ(newer.status, 1);
   EXPECT_NE(newer.err.find("made by a newer program"), std::string::npos) << newer.err;

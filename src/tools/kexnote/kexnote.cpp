@@ -70,6 +70,15 @@ constexpr KexnoteCommand kCommands[] = {
      "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all;\n"
      "      an item with a UID replaces the notes an earlier import or export of it made",
      quince::RunImportCommand},
+    {"sync", "sync [URL] [--calendar NAME|URL] [--ca FILE] [--verbose] | sync --list | sync --unlink URL",
+     "two-way sync with calendars and address books on CalDAV and CardDAV servers.\n"
+     "      sync URL links the calendar or address book at URL (or the one found on the\n"
+     "      server at URL; several are listed to pick from) and syncs it; sync alone syncs\n"
+     "      every link; new notes go to the calendar --calendar names, else the first\n"
+     "      linked. --list shows the links, --unlink forgets one (its notes stay here).\n"
+     "      The password comes from ~/.netrc or the desktop's secret store, never from the\n"
+     "      command line; --ca FILE trusts a private authority",
+     quince::RunSyncCommand},
 };
 
 void PrintHelp(std::FILE* out) {

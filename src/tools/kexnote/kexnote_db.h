@@ -88,10 +88,6 @@ std::string LocalTimeText(TimeValue t);
 // the times in a form the commands read back, the texts as a terminal may show them.
 std::string NoteListLine(const NoteRecord& note);
 
-// Hands every note of the store to visit once (the stored records; a repeating note once).
-// kStoreOk or the store's code.
-int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit);
-
 // kexnote export --ics: words are the command's arguments, "--ics" first.
 int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words);
 
