@@ -363,7 +363,7 @@ int RunSyncCommand(int argc, char** argv) {
   std::string why;
   if (!ReadWords(line.words, &words, &why)) return Fail("sync", kExitBadInput, why);
   std::unique_ptr<NoteStore> store;
-  if (int status = OpenNoteDatabase("sync", line.database, &store); status != kExitDone) return status;
+  if (int status = OpenNoteDatabase("sync", line, &store); status != kExitDone) return status;
   if (words.list) return ListLinks(*store);
   if (!words.unlink.empty()) return Unlink(*store, words.unlink);
   if (!words.url.empty()) return LinkAndSync(*store, words);
