@@ -248,6 +248,28 @@ TEST_F(SummaryTest, OverlappingAppointmentsAreMarkedAsConflicts) {
   EXPECT_NE(SummaryEntryText(3).find("Dentist"), std::string::npos);
 }
 
+// A notation that lasts the whole day (a holiday, a free all-day event) takes no time: the
+// appointments of its day do not conflict with it, only with each other.
+TEST_F(SummaryTest, ANotationOfTheWholeDayConflictsWithNothing) {
+  const TimeValue day = Local(2026, 12, 16);
+  Ask(DayModel(day), kKindSchedule);
+  NoteRecord holiday = Appointment(1, day, day + 86399, "Holiday");
+  holiday.noteType = kNoteNotation;
+  holiday.timeUnit = kUnitDay;
+  Deliver({holiday,
+           Appointment(2, day + 36000, day + 39600, "Review"),    // 10:00-11:00
+           Appointment(3, day + 46800, day + 50400, "Dentist"),   // 13:00-14:00
+           Appointment(4, day + 48600, day + 52200, "Call")},     // 13:30-14:30
+          30, 0);
+  ASSERT_EQ(SummaryCount(), 4u);
+  EXPECT_EQ(SummaryConflictCount(), 1);
+  for (std::size_t row = 1; row <= 4; ++row) {
+    const bool appointmentAfternoon = SummaryEntryNoteId(row) >= 3;
+    EXPECT_EQ((SummaryEntryFlags(row) & kEntryConflict) != 0, appointmentAfternoon)
+        << SummaryEntryText(row);
+  }
+}
+
 TEST_F(SummaryTest, NoConflictsNoMarkerColumn) {
   const TimeValue day = Local(2026, 12, 16);
   Ask(DayModel(day), kKindSchedule);

@@ -84,12 +84,13 @@ std::string TimesOnDay(const NoteRecord& note, TimeValue dayStart, TimeValue day
   return Clock(note.startTime) + "-" + Clock(note.endTime);
 }
 
-// Which notes overlap another: timed notes with a length, not completed or cancelled.
+// Which notes overlap another: timed notes with a length, not completed or cancelled, and
+// not notations (which take no time, as the schedules have it too).
 std::vector<bool> Conflicts(const std::vector<NoteRecord>& notes) {
   std::vector<bool> marked(notes.size(), false);
   auto counts = [](const NoteRecord& n) {
     return n.endTime > n.startTime && (n.timeUnit & 0xFF) < kUnitDay && n.status != kStatusCompleted &&
-           n.status != kStatusCancelled && !IsPhoneBookEntry(n);
+           n.status != kStatusCancelled && !IsPhoneBookEntry(n) && n.noteType != kNoteNotation;
   };
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (!counts(notes[i])) continue;
