@@ -2,6 +2,7 @@
 #include "tools/qwebgen/qwebgen_site_pages.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pages/dispatcher.h"
@@ -38,12 +39,12 @@ GridSettings GridSettingsOf(const SiteOptions& options, const ViewRequest& reque
   return grid;
 }
 
-int SayPageFailure(int code, const std::filesystem::path& page) {
+int SayPageFailure(int code, const std::filesystem::path& page, int hostError) {
   if (code == kPageNoDelivery) {
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
     return 1;
   }
-  const std::string reason = os2::LastHostErrorText();
+  const std::string reason = hostError != 0 ? std::strerror(hostError) : os2::LastHostErrorText();
   std::fprintf(stderr, "qwebgen: Error %d saving %s%s%s\n", code, page.c_str(),
                reason.empty() ? "" : ": ", reason.c_str());
   return 1;
