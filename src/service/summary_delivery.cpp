@@ -200,6 +200,19 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   const std::uint32_t sequence = buffer.U32(kBufferSequence);
   if (sequence != state.sequence.load()) return 0;  // an older model's
 
+  if (DeliveryFailed(buffer)) {
+    // No list: the one being received is dropped and an empty one published, marked as no
+    // answer, so that no one waits and no one takes it for the notes.
+    state.building.clear();
+    state.keys.clear();
+    state.buildingConflicts = 0;
+    state.buildingHandled = 0;
+    state.lastChunk = 0;
+    state.buildingSequence = sequence;
+    state.deliveryFailed = true;
+    Publish();
+    return 0;
+  }
   const std::size_t count = RecordCount(buffer);
   const std::uint16_t chunk = buffer.U16(kBufferChunk);
   // A chunk continues only the delivery of its own model: when a model is replaced before

@@ -317,6 +317,38 @@ TEST_F(SummaryTest, AWaitEndsWhenTheServiceHasGone) {
   EXPECT_TRUE(Logged(" 343 Summary Update wait ended, the service has gone: %d\n"));
 }
 
+// The service says that it could not read the notes (its database server went away): the
+// wait ends as a failure, the list it held goes and an empty one stands in its place; the
+// next delivery is a list again.
+TEST_F(SummaryTest, ADeliveryTheServiceCouldNotReadIsAFailure) {
+  const TimeValue day = Local(2026, 12, 16);
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(1, day + 36000, day + 39600, "kept before")}, kMessageSummaryFirst, 0);
+  ASSERT_EQ(SummaryCount(), 1u);
+
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(2, day + 36000, day + 39600, "half")}, kMessageSummaryFirst, 1);
+  ServiceBuffer failed = MakeBuffer(kBufferHeaderSize, kDeliveryFailed);
+  failed.SetU16(kBufferChunk, 0);
+  failed.SetU32(kBufferSequence, sentSequence_);
+  ASSERT_EQ(service_->Deliver(getpid(), kMessageSummaryMore, std::move(failed)), os2::NO_ERROR);
+  ServiceMessage message;
+  ASSERT_EQ(ReadRequestQueue(&message), os2::NO_ERROR);
+  DispatchRequest(&message);
+  EXPECT_FALSE(SummaryPending());
+  EXPECT_EQ(WaitForSummary(1000), kSummaryNotRead);
+  EXPECT_TRUE(SummaryDeliveryFailed());
+  EXPECT_EQ(SummaryCount(), 0u);
+  EXPECT_TRUE(Logged(" -1 Summary delivery failed at the service: %d\n"));
+
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(3, day + 36000, day + 39600, "back")}, kMessageSummaryFirst, 0);
+  EXPECT_EQ(WaitForSummary(1000), os2::NO_ERROR);
+  EXPECT_FALSE(SummaryDeliveryFailed());
+  ASSERT_EQ(SummaryCount(), 1u);
+  EXPECT_EQ(SummaryEntryNoteId(1), 3u);
+}
+
 TEST(SplitTimePrefix, WhereTheTextBegins) {
   struct Case {
     const char* text;

@@ -8,6 +8,7 @@
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/host_error.h"
+#include "service/summary_list.h"
 #include "timetext/format_time.h"
 
 namespace quince {
@@ -39,9 +40,17 @@ GridSettings GridSettingsOf(const SiteOptions& options, const ViewRequest& reque
   return grid;
 }
 
+void SayNoDelivery() {
+  if (SummaryDeliveryFailed())
+    std::fprintf(stderr, "qwebgen: The KEX Service process could not read the notes (is its "
+                         "database there?); nothing was replaced\n");
+  else
+    std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+}
+
 int SayPageFailure(int code, const std::filesystem::path& page, int hostError) {
   if (code == kPageNoDelivery) {
-    std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+    SayNoDelivery();
     return 1;
   }
   const std::string reason = hostError != 0 ? std::strerror(hostError) : os2::LastHostErrorText();
