@@ -52,6 +52,7 @@
 #include "timetext/dateparse/command_line_time.h"
 #include "timetext/format_time.h"
 #include "tools/qwebgen/qwebgen_site.h"
+#include "tools/qwebgen/qwebgen_site_pages.h"
 #include "session/dropped_inputs.h"
 #include "session/output_files.h"
 
@@ -476,7 +477,7 @@ int WritePageFile(const ViewRequest& request, const std::filesystem::path& host)
   g_phases.Mark("renamed over target");
   g_leftovers.pageArmed = false;
   if (code == kPageNoDelivery) {
-    std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+    SayNoDelivery();
     return kExitFailed;
   }
   if (code != 0) {
