@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "dialogs/field_helpers.h"
 #include "platform/drive_path.h"
 #include "platform/pm/message_queue.h"
@@ -44,7 +44,7 @@ int CreateHelp(os2::HAB anchor, os2::HWND appWindow, const char* title, const ch
   HelpState& state = State();
   if (!state.enabled) return -1;
   state.anchor = anchor;
-  const std::string library = JoinDrivePath(ProgramDirectory(), libraryName != nullptr ? libraryName : "");
+  const std::string library = JoinDrivePath(ProgramDataDirectory(), libraryName != nullptr ? libraryName : "");
   static const os2::HELPTABLE kMainWindowTable{kMainWindowId, nullptr, 0};
   os2::HELPINIT init;
   init.cb = 44;

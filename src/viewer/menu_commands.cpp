@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/program_start.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/help_binding.h"
@@ -70,7 +70,7 @@ MRESULT ProductInformationProcedure(HWND dialog, ULONG message, MPARAM mp1, MPAR
 
 void OpenUsersGuide() {
   // The book is one argument even in a folder whose name has blanks.
-  const std::string book = "\"" + JoinDrivePath(ProgramDirectory(), "QWEBMAN.INF") + "\" Overview";
+  const std::string book = "\"" + JoinDrivePath(ProgramDataDirectory(), "QWEBMAN.INF") + "\" Overview";
   StartProgram("", "VIEW.EXE", book, os2::ExecMode::kAsynchronous, kStartDefault);
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/view_dialog.h"
 #include "platform/drive_path.h"
@@ -18,10 +18,10 @@ using namespace os2;
 
 namespace {
 
-// Images beside the program: the program icon and the two faces of the view dialog's
-// drop target.
+// Images among the program's data files: the program icon and the two faces of the view
+// dialog's drop target.
 std::string ProgramFile(const char* name) {
-  return JoinDrivePath(ProgramDirectory(), "QWEBRES\\") + name;
+  return JoinDrivePath(ProgramDataDirectory(), "QWEBRES\\") + name;
 }
 
 }  // namespace

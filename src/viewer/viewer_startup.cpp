@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "dialogs/drop_handler.h"
@@ -144,6 +146,13 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
     WinMessageBox(HWND_DESKTOP, CurrentPageSession().mainWindow, text.c_str(), title.c_str(), 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
   });
+  // Started from the desktop's menu, a viewer in the system's folders has the home folder
+  // or / as its current directory: its scratch files go to the user's data folder instead.
+  if (InstalledInSystemFolders()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(UserDataFolder(), ignored);
+    SetScratchFolder(UserDataFolder());
+  }
   BindScratchOutput();
   if (!line.keepTemp) {
     g_cleanupArmed = true;

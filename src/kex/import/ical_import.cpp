@@ -317,6 +317,14 @@ void AddWithRule(icalcomponent* component, icaltimetype dtstart, NoteRecord note
   }
 }
 
+// An all-day event that its calendar marks free (TRANSP:TRANSPARENT: a holiday, a birthday,
+// a day away) takes none of the day's time: it is a notation, which overlaps no note.
+bool IsFreeDay(icalcomponent* component, const NoteTime& start) {
+  if (!start.allDay) return false;
+  icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY);
+  return transp != nullptr && icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+}
+
 void ReadEvent(icalcomponent* component, TimeValue now, std::vector<NoteRecord>* notes,
                ImportReport* report) {
   const bool meeting =
@@ -328,6 +336,7 @@ void ReadEvent(icalcomponent* component, TimeValue now, std::vector<NoteRecord>*
     ++report->skipped;
     return;
   }
+  if (IsFreeDay(component, *start)) note.noteType = kNoteNotation;
   SetTimes(&note, *start, ToNoteTime(icalcomponent_get_dtend(component)));
   FillTexts(component, &note, report);
   std::string who;
