@@ -9,6 +9,7 @@
 #include "common/profile_access.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/profile.h"
 #include "timetext/client_context.h"
 #include "timetext/format_time.h"
@@ -53,10 +54,7 @@ int LoadUserOptions() {
   } else if (g_options.defaultDir[0] == '\0') {
     char current[kOptionPathSize] = {};
     CurrentDirectory(current, static_cast<int>(sizeof current));
-    std::string dir(current);
-    if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-    dir += "HTML";
-    SetFieldText(g_options.defaultDir, dir);
+    SetFieldText(g_options.defaultDir, JoinDrivePath(current, "HTML"));
   }
   ReadText("IconDir", g_options.iconDir);
   if (g_options.iconDir[0] == '\0') SetFieldText(g_options.iconDir, ".\\GRAPHICS");

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_object.h"
 #include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
   // The installation's pods are beside its programs; a program in the system's folders
   // keeps them in the user's data folder.
   const std::string home = InstalledInSystemFolders() ? UserDataDirectoryPath() : ProgramDirectory();
-  std::string directory = installationPods ? home + "\\PODS" : argv[1];
+  std::string directory = installationPods ? JoinDrivePath(home, "PODS") : argv[1];
   const int made = os2::DosCreateDir(directory.c_str());
   if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
     std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d: %s)\n",
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const StandardPod& pod : kPods) {
-    const std::string path = directory + "\\" + pod.file;
+    const std::string path = JoinDrivePath(directory, pod.file);
     std::filesystem::path host;
     const std::string shown = ResolvePath(path, &host) == 0 ? host.string() : path;
     if (WritePod(path, pod) != 0) {

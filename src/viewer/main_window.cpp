@@ -16,6 +16,7 @@
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
 #include "session/options.h"
+#include "platform/drive_path.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
@@ -113,9 +114,7 @@ void SecondStage(HWND window) {
   } else {
     char current[kRequestPathSize] = {};
     CurrentDirectory(current, static_cast<int>(sizeof current));
-    std::string start(current);
-    if (start.empty() || start.back() != '\\') start.push_back('\\');
-    LoadPage(start + "QWEB.HTM");
+    LoadPage(JoinDrivePath(current, "QWEB.HTM"));
   }
 }
 

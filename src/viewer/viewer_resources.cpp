@@ -6,6 +6,7 @@
 #include "common/install_layout.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/view_dialog.h"
+#include "platform/drive_path.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/resources.h"
 #include "viewer/main_window.h"
@@ -20,9 +21,7 @@ namespace {
 // Images among the program's data files: the program icon and the two faces of the view
 // dialog's drop target.
 std::string ProgramFile(const char* name) {
-  std::string path = ProgramDataDirectory();
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
-  return path + "QWEBRES\\" + name;
+  return JoinDrivePath(ProgramDataDirectory(), "QWEBRES\\") + name;
 }
 
 }  // namespace

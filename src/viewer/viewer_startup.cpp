@@ -199,6 +199,11 @@ int FinishViewer() {
   return 0;
 }
 
+void ResetViewerStartup() {
+  g_run = ViewerRun{};
+  g_cleanupArmed = false;
+}
+
 int RunViewer(int argc, const char* const* argv) {
   const ViewerCommandLine line = ParseViewerCommandLine(argc, argv);
   if (line.help) {

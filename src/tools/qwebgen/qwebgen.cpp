@@ -39,6 +39,7 @@
 #include "pages/view_request.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/exit_list.h"
 #include "platform/host_error.h"
 #include "platform/path_resolve.h"
@@ -340,11 +341,7 @@ int ReadRequestTimes(const Options& options, ViewRequest* request) {
 
 // ---- The page's place -------------------------------------------------------------------
 
-std::string HtmlDirectory() {
-  std::string dir(CurrentUserOptions().defaultDir);
-  if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-  return dir;
-}
+std::string HtmlDirectory() { return FolderWithSeparator(CurrentUserOptions().defaultDir); }
 
 // A pod's page is named after the pod: Week.pod makes Week.htm.
 std::string PodPageName(const std::string& pod) {
@@ -394,7 +391,7 @@ std::string IconDirectoryFor(const std::filesystem::path& page) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::weakly_canonical(page, error).parent_path();
   std::filesystem::path beside, inHtml;
-  if (error || ResolvePath(Os2PathOfHost(folder) + "\\" + icons, &beside) != 0 ||
+  if (error || ResolvePath(JoinDrivePath(Os2PathOfHost(folder), icons), &beside) != 0 ||
       std::filesystem::is_directory(beside, error) ||
       ResolvePath(HtmlDirectory() + icons, &inHtml) != 0 ||
       !std::filesystem::is_directory(inHtml, error))

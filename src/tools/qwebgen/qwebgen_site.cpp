@@ -23,6 +23,7 @@
 #include "pages/schedule_table.h"
 #include "pages/site_decoration.h"
 #include "platform/clock.h"
+#include "platform/drive_path.h"
 #include "platform/exit_list.h"
 #include "platform/local_time.h"
 #include "platform/path_resolve.h"
@@ -316,9 +317,7 @@ std::string IconFolder() {
   const bool relative = !icons.empty() && icons[0] != '\\' && icons[0] != '/' &&
                         !(icons.size() > 1 && icons[1] == ':');
   if (!relative) return icons;
-  std::string html = CurrentUserOptions().defaultDir;
-  if (!html.empty() && html.back() != '\\') html.push_back('\\');
-  return html + icons;
+  return JoinDrivePath(CurrentUserOptions().defaultDir, icons);
 }
 
 // Puts the icons the pages show into the site, so that it stands on its own: the ones

@@ -48,9 +48,11 @@ class DateParserTest : public ::testing::Test {
   void TearDown() override { ResetContext(); }
 
   static void SetWorkingDay(std::uint32_t start, std::uint32_t end) {
-    CurrentContext().dayStart = start;
-    CurrentContext().dayEnd = end;
-    CurrentContext().options |= kContextUseDayRange;
+    ClientContext context = CurrentContext();
+    context.dayStart = start;
+    context.dayEnd = end;
+    context.options |= kContextUseDayRange;
+    StoreContext(context, nullptr);
   }
 
   static void Check(const ParseCase* cases, std::size_t count) {
