@@ -85,7 +85,9 @@ std::string NoteListLine(const NoteRecord& note);
 // kStoreOk or the store's code.
 int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit);
 
-// kexnote export --ics: words are the command's arguments, "--ics" first.
+// kexnote export --ics and --vcf: words are the command's arguments, "--ics" or "--vcf"
+// first.
 int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words);
+int ExportCardFile(NoteStore& store, const std::vector<std::string>& words);
 
 }  // namespace quince::kex
