@@ -451,7 +451,7 @@ void ReadFields(icalcomponent* component, ComponentKind kind, TimeValue now, Cal
   PutText(note.who, WhoOf(component), report);
   PutText(note.where, Text(icalcomponent_get_location(component)), report);
   const std::string description = Text(icalcomponent_get_description(component));
-  if (auto split = NumberOf<std::size_t>(OwnValue(component, kCommentSplitProperty)))
+  if (auto split = NumberOf<std::uint16_t>(OwnValue(component, kCommentSplitProperty)))
     PutImportComment(&note, description, *split, report);
   else
     PutImportComment(&note, description, report);

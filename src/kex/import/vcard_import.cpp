@@ -279,7 +279,7 @@ ItemOutcome ReadCard(VF_OBJECT_T* card, CalendarItem* item, ImportReport* report
   PutImportText(note.where, sizeof note.where, WholeValue(card, kCardWhereProperty).value_or(""),
                 report);
   const std::string address = addresses.empty() ? std::string() : addresses.front();
-  if (auto split = NumberOf<std::size_t>(WholeValue(card, kCommentSplitProperty)))
+  if (auto split = NumberOf<std::uint16_t>(WholeValue(card, kCommentSplitProperty)))
     PutImportComment(&note, address, *split, report);
   else
     PutImportComment(&note, address, report);
