@@ -169,14 +169,24 @@ TEST_P(StoreCalendar, EveryNoteComesBackFieldByField) {
   }
 }
 
-// A bulk import takes ids past now; the notes' stamps are still their last change, which
-// lies before now.
+// The DTSTAMP lines of a calendar file, "YYYYMMDDThhmmss" each (in UTC).
+std::vector<std::string> Stamps(const std::string& text) {
+  std::vector<std::string> stamps;
+  const std::regex stamp("\r\nDTSTAMP:([0-9T]+)Z\r\n");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), stamp); it != std::sregex_iterator();
+       ++it)
+    stamps.push_back((*it)[1].str());
+  return stamps;
+}
+
+// A bulk import takes ids past now; a note's stamp is still its last change, which lies
+// before now, in the site's files and in an export made later.
 TEST_P(StoreCalendar, StampsAreTheNotesLastChangeNeverTheFuture) {
   ServiceWorld world(GetParam());
   std::string lines;
   for (int day = 1; day <= 5; ++day)
     lines += "BEGIN:VEVENT\r\nUID:bulk-" + std::to_string(day) + "@example.org\r\nDTSTAMP:" +
-             "20301231T000000Z\r\nDTSTART:202612" + (day < 10 ? "0" : "") + std::to_string(day) +
+             "20301231T000000Z\r\nDTSTART:2026120" + std::to_string(day) +
              "T100000Z\r\nSUMMARY:Item " + std::to_string(day) + "\r\nEND:VEVENT\r\n";
   const fs::path file = world.Home().path() / "bulk.ics";
   testing::WriteFileBytes(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + lines + "END:VCALENDAR\r\n");
@@ -185,15 +195,25 @@ TEST_P(StoreCalendar, StampsAreTheNotesLastChangeNeverTheFuture) {
   std::uint32_t largest = 0;
   for (const NoteRecord& note : StoredNotes(world)) largest = std::max(largest, note.noteId);
   EXPECT_GT(largest, now);  // the ids lie ahead
+  const std::string imported = "20261216T180000";  // 10:00 Pacific, when they came in
+
+  const fs::path programs = testing::InstallPrograms(world, {"qwebgen"});
+  fs::copy(testing::SourceTree() / "data" / "GRAPHICS", programs / "HTML" / "GRAPHICS");
+  fs::current_path(programs);
+  {
+    ServiceProcess service(world.ServiceArgs());
+    ASSERT_TRUE(service.Ready());
+    const fs::path site = world.Home().path() / "site";
+    const ProgramRun made = RunProgram((programs / "qwebgen").string(), {"--site", site.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string month = ReadFileBytes(site / "month-2026-12.ics");
+    EXPECT_EQ(Stamps(month), std::vector<std::string>(5, imported)) << month;
+  }
+  ScopedEnv later("QUINCE_NOW", "2026-12-20T10:00:00");
   const fs::path out = world.Home().path() / "out.ics";
   ASSERT_EQ(world.Kexnote({"export", "--ics", out.string()}).status, 0);
   const std::string text = ReadFileBytes(out);
-  const std::regex stamp("\r\nDTSTAMP:([0-9T]+)Z\r\n");
-  int stamps = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), stamp); it != std::sregex_iterator();
-       ++it, ++stamps)
-    EXPECT_LE((*it)[1].str(), "20261216T180000") << text;  // 10:00 Pacific
-  EXPECT_EQ(stamps, 5) << text;
+  EXPECT_EQ(Stamps(text), std::vector<std::string>(5, imported)) << text;
 }
 
 // The dates on which the agenda lists a note's what.
