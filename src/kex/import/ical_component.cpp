@@ -540,9 +540,12 @@ ItemOutcome ReadComponent(icalcomponent* component, TimeValue now, CalendarItem*
   icaltimetype dtstart = icalcomponent_get_dtstart(component);
   icaltimetype listed = dtstart;
   if (kind == ComponentKind::kToDo) {
+    // A due date past the window leaves the item at a start inside it.
     const icaltimetype due = icalcomponent_get_due(component);
-    if (ReadTime(due).fit != TimeFit::kNone) listed = due;
-    if (ReadTime(dtstart).fit == TimeFit::kNone) dtstart = due;
+    const TimeFit dueFit = ReadTime(due).fit, startFit = ReadTime(dtstart).fit;
+    if (dueFit == TimeFit::kInWindow || (dueFit == TimeFit::kOutside && startFit != TimeFit::kInWindow))
+      listed = due;
+    if (startFit == TimeFit::kNone) dtstart = due;
   }
   NoteTime start = ReadTime(listed);
   // An end that the component gives (libical makes one up for a date alone: its day's end,

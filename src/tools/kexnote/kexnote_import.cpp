@@ -16,6 +16,7 @@
 #include "kex/import/note_import.h"
 #include "platform/clock.h"
 #include "protocol/typed_item_record.h"
+#include "timetext/utf8_text.h"
 
 namespace quince {
 namespace {
@@ -111,14 +112,16 @@ class NamedItems {
     if (note->ownerId == 0 && !names.owner.empty()) note->ownerId = Find(kex::kItemPerson, names.owner);
     note->groupId = 0;
     if (names.group.empty()) return true;
-    note->groupId = Find(kex::kItemGroup, names.group);
+    // A group's name is at most as long as a lookup gives it back.
+    const std::string group = names.group.substr(0, Utf8CutLength(names.group, kGroupNameLength));
+    note->groupId = Find(kex::kItemGroup, group);
     if (note->groupId != 0) return true;
     kex::StoredItem item;
     item.type = kex::kItemGroup;
-    item.name = names.group.substr(0, kGroupNameLength);
+    item.name = group;
     kex::InitItemRecord(item.type, 0, item.name, item.record);
     if (store_.AddItem(&item) != kex::kStoreOk) return false;
-    ids_[{kex::kItemGroup, names.group}] = note->groupId = item.id;
+    ids_[{kex::kItemGroup, group}] = note->groupId = item.id;
     return true;
   }
 
