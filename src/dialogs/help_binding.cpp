@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "dialogs/field_helpers.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 
@@ -41,7 +43,7 @@ int CreateHelp(os2::HAB anchor, os2::HWND appWindow, const char* title, const ch
   HelpState& state = State();
   if (!state.enabled) return -1;
   state.anchor = anchor;
-  std::string library = ProgramDirectory();
+  std::string library = ProgramDataDirectory();
   if (library.empty() || library.back() != '\\') library += '\\';
   library += libraryName != nullptr ? libraryName : "";
   static const os2::HELPTABLE kMainWindowTable{kMainWindowId, nullptr, 0};

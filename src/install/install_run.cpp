@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/program_start.h"
 #include "install/autostart_entry.h"
@@ -107,7 +108,7 @@ bool TargetNameIsUsable(const std::string& target) {
 }
 
 void SetInitialRunValues(RunVariables* run, const InstallOptions& options) {
-  std::string directory = ProgramDirectory();
+  std::string directory = ProgramDataDirectory();
   RemoveOneTrailingSeparator(&directory);
   run->installerDirectory = directory;
   run->unattended = options.unattended;

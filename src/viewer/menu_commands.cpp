@@ -2,14 +2,17 @@
 #include <cstring>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/program_start.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/help_binding.h"
 #include "session/options.h"
 #include "dialogs/view_dialog.h"
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_menu.h"
+#include "platform/pm/dialogs.h"
+#include "platform/pm/menus.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/windows.h"
 #include "viewer/main_window.h"
 #include "viewer/page_session.h"
 #include "viewer/viewer_resources.h"
@@ -65,7 +68,7 @@ MRESULT ProductInformationProcedure(HWND dialog, ULONG message, MPARAM mp1, MPAR
 }
 
 void OpenUsersGuide() {
-  std::string book = ProgramDirectory();
+  std::string book = ProgramDataDirectory();
   if (book.empty() || book.back() != '\\') book.push_back('\\');
   // The book is one argument even in a folder whose name has blanks.
   book = "\"" + book + "QWEBMAN.INF\" Overview";

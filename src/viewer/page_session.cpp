@@ -13,8 +13,10 @@
 #include "platform/critical_section.h"
 #include "platform/desktop_object.h"
 #include "platform/file_ops.h"
-#include "platform/pm/pm_msgbox.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
 #include "platform/webview/webview.h"
 #include "session/output_files.h"
 

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "dialogs/drop_handler.h"
@@ -19,8 +21,11 @@
 #include "pages/html_writer.h"
 #include "platform/exit_list.h"
 #include "platform/file_ops.h"
-#include "platform/pm/pm_msgbox.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/windows.h"
 #include "platform/process_info.h"
 #include "platform/time_zone.h"
 #include "platform/webview/webview.h"
@@ -141,6 +146,13 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
     WinMessageBox(HWND_DESKTOP, CurrentPageSession().mainWindow, text.c_str(), title.c_str(), 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
   });
+  // Started from the desktop's menu, a viewer in the system's folders has the home folder
+  // or / as its current directory: its scratch files go to the user's data folder instead.
+  if (InstalledInSystemFolders()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(UserDataFolder(), ignored);
+    SetScratchFolder(UserDataFolder());
+  }
   BindScratchOutput();
   if (!line.keepTemp) {
     g_cleanupArmed = true;

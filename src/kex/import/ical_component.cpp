@@ -433,6 +433,11 @@ void SetTimes(NoteRecord* note, const NoteTime& start, std::optional<NoteTime> e
   }
 }
 
+bool IsFree(icalcomponent* component) {
+  icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY);
+  return transp != nullptr && icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+}
+
 // The summary and date an item outside the window is named by.
 std::string OutsideName(icalcomponent* component, icaltimetype date) {
   std::string summary = Text(icalcomponent_get_summary(component));
@@ -569,6 +574,12 @@ ItemOutcome ReadComponent(icalcomponent* component, TimeValue now, CalendarItem*
     start = ReadTime(listed);
     ++report->movedIntoWindow;
   }
+  // An all-day event that its calendar marks free (TRANSP:TRANSPARENT: a holiday, a
+  // birthday, a day away) takes none of the day's time: it is a notation, which overlaps no
+  // note.
+  if (kind == ComponentKind::kEvent && start.allDay && !OwnValue(component, kTypeProperty) &&
+      IsFree(component))
+    note.noteType = kNoteNotation;
   if (start.fit == TimeFit::kNone) {
     if (kind == ComponentKind::kEvent) return ItemOutcome::kNoTime;
     note.timeUnit = kUnitYearNoStart;  // a to-do item or journal entry without a date floats

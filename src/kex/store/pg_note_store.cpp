@@ -10,6 +10,7 @@
 
 #include "kex/store/held_dates.h"
 #include "kex/store/pg_schema.h"
+#include "kex/store/pg_sync_state.h"
 #include "kex/store/repetition.h"
 #include "platform/clock.h"
 
@@ -191,6 +192,12 @@ void PgNoteStore::Close() {
 }
 
 bool PgNoteStore::IsOpen() const { return connection_.IsOpen(); }
+
+SyncState* PgNoteStore::Sync() {
+  if (!connection_.IsOpen()) return nullptr;
+  if (!sync_) sync_ = MakePgSyncState(connection_, [this] { return Ready(); });
+  return sync_.get();
+}
 
 // Whether the server can be asked now; a connection made again has missed every notice,
 // so everything counts as changed.

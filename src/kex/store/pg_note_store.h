@@ -64,6 +64,7 @@ class PgNoteStore final : public NoteStore {
   void SetCacheKiB(int) override {}
   // The person of the role at work.
   std::uint32_t DefaultOwner() const override { return person_; }
+  SyncState* Sync() override;
 
   // Where the store is, for messages (no password).
   std::string Describe() const { return connection_.Describe(); }
@@ -79,6 +80,7 @@ class PgNoteStore final : public NoteStore {
                     std::uint32_t id);
 
   PgConnection connection_;
+  std::unique_ptr<SyncState> sync_;
   std::uint32_t person_ = 0;
   bool inTransaction_ = false;
   bool listening_ = false;

@@ -161,6 +161,46 @@ constexpr const char* kVersion1[] = {
     " END $$",
 };
 
+// Version 2: the links of each user's notes to calendars and address books on CalDAV and
+// CardDAV servers, and what the last sync saw of each object; every row its user's alone.
+constexpr const char* kVersion2[] = {
+    "CREATE TABLE quince.sync_links ("
+    " id bigserial PRIMARY KEY,"
+    " owner bigint NOT NULL,"
+    " url text NOT NULL,"
+    " kind integer NOT NULL,"
+    " name text NOT NULL,"
+    " ca text NOT NULL,"
+    " token text NOT NULL,"
+    " ctag text NOT NULL,"
+    " position integer NOT NULL,"
+    " UNIQUE (owner, url))",
+    "CREATE TABLE quince.sync_items ("
+    " owner bigint NOT NULL,"
+    " note bigint NOT NULL,"
+    " link bigint NOT NULL REFERENCES quince.sync_links (id) ON DELETE CASCADE,"
+    " href text NOT NULL,"
+    " etag text NOT NULL,"
+    " hash bigint NOT NULL,"
+    " uid text NOT NULL,"
+    " shared integer NOT NULL,"
+    " PRIMARY KEY (owner, note))",
+    "CREATE INDEX sync_items_link ON quince.sync_items (link, href)",
+    "ALTER TABLE quince.sync_links ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY sync_links_own ON quince.sync_links USING (owner = (SELECT quince.my_person()))"
+    " WITH CHECK (owner = (SELECT quince.my_person()))",
+    "ALTER TABLE quince.sync_items ENABLE ROW LEVEL SECURITY",
+    // An item belongs to a link of its owner's.
+    "CREATE POLICY sync_items_own ON quince.sync_items USING (owner = (SELECT quince.my_person()))"
+    " WITH CHECK (owner = (SELECT quince.my_person()) AND EXISTS (SELECT FROM quince.sync_links AS l"
+    " WHERE l.id = link AND l.owner = (SELECT quince.my_person())))",
+    "DO $$ DECLARE users name := quince.user_group(); BEGIN"
+    " EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON quince.sync_links, quince.sync_items"
+    " TO %I', users);"
+    " EXECUTE format('GRANT USAGE ON SEQUENCE quince.sync_links_id_seq TO %I', users);"
+    " END $$",
+};
+
 struct Migration {
   int version;
   const char* const* statements;
@@ -169,6 +209,7 @@ struct Migration {
 
 constexpr Migration kMigrations[] = {
     {1, kVersion1, std::size(kVersion1)},
+    {2, kVersion2, std::size(kVersion2)},
 };
 static_assert(std::size(kMigrations) == kServerSchemaVersion);
 

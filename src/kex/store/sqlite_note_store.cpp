@@ -15,6 +15,7 @@
 
 #include "kex/store/held_dates.h"
 #include "kex/store/repetition.h"
+#include "kex/store/sqlite_sync_state.h"
 #include "platform/clock.h"
 
 namespace quince::kex {
@@ -183,7 +184,16 @@ SqliteNoteStore::~SqliteNoteStore() = default;
 
 bool SqliteNoteStore::IsOpen() const { return impl_->db != nullptr; }
 
-void SqliteNoteStore::Close() { impl_->CloseDb(); }
+void SqliteNoteStore::Close() {
+  sync_.reset();
+  impl_->CloseDb();
+}
+
+SyncState* SqliteNoteStore::Sync() {
+  if (impl_->db == nullptr) return nullptr;
+  if (!sync_) sync_ = MakeSqliteSyncState(impl_->db);
+  return sync_.get();
+}
 
 namespace {
 
@@ -718,7 +728,7 @@ unsigned SqliteNoteStore::PollChanges() {
   const std::int64_t version = sqlite3_column_int64(statement, 0);
   if (version == dataVersion_) return kChangedNothing;
   dataVersion_ = version;
-  return kChangedContext | kChangedItems | kChangedSettings;
+  return kChangedEverything;
 }
 
 }  // namespace quince::kex

@@ -5,16 +5,31 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
+#include "common/install_layout.h"
 #include "kex/store/database_path.h"
 #include "kex/store/server_uri.h"
+#include "kex/store/user_database.h"
 #include "timetext/utf8_text.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/command_line_time.h"
 #include "timetext/dateparse/date_parser.h"
+#include "tools/kexnote/service_start.h"
 
 namespace quince::kex {
+namespace {
+
+// The default database, made for the user (in a folder made for it) when it is missing.
+int MakeDefaultDatabase(const std::string& path, std::string* problem) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  bool created = false;
+  return MakeUserDatabase(path, &created, problem);
+}
+
+}  // namespace
 
 CommandLine TakeDatabaseOption(int argc, char** argv) {
   CommandLine line;
@@ -47,6 +62,7 @@ CommandLine TakeDatabaseOption(int argc, char** argv) {
     line.dbError = "a postgresql:// database is the network edition's: add --net";
   } else if (!given) {
     line.database.path = DefaultDatabasePath();
+    line.defaultPlace = !NoteDatabaseNamedByUser();
   }
   return line;
 }
@@ -93,15 +109,23 @@ int Fail(const char* command, int status, const std::string& text) {
   return status;
 }
 
-int OpenNoteDatabase(const char* command, const StoreLocation& where,
+int OpenNoteDatabase(const char* command, const CommandLine& line,
                      std::unique_ptr<NoteStore>* store) {
   std::string problem;
-  int code = OpenNoteStore(where, OpenMode::kMustExist, "kexnote", store, &problem);
+  if (line.defaultPlace && MakeDefaultDatabase(line.database.path, &problem) != kStoreOk)
+    return Fail(command, kExitNotFound, problem);
+  int code = OpenNoteStore(line.database, OpenMode::kMustExist, "kexnote", store, &problem);
   if (code == kStoreNotFound) return Fail(command, kExitNotFound, problem);
   if (code == kStoreRefused) return Fail(command, kExitBadInput, problem);
   if (code != kStoreOk) return Fail(command, kExitNotFound, problem);
   ClientContext context{};
   if ((*store)->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
+  // A program in a folder of its own has its service started by its installation's start-up
+  // or by whoever runs it; one in the system's folders has no set-up to do that.
+  if (line.defaultPlace && InstalledInSystemFolders() &&
+      StartServiceWhenNoneRuns() == kServiceStarted)
+    std::fprintf(stderr, "kexnote: the KEX service was not running; started it on the database %s\n",
+                 line.database.path.c_str());
   return kExitDone;
 }
 
@@ -109,7 +133,7 @@ int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand 
   CommandLine line = TakeDatabaseOption(argc, argv);
   if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
   std::unique_ptr<NoteStore> store;
-  if (int status = OpenNoteDatabase(command, line.database, &store); status != kExitDone)
+  if (int status = OpenNoteDatabase(command, line, &store); status != kExitDone)
     return status;
   return run(*store, line.words);
 }

@@ -201,7 +201,7 @@ int RunImportCommand(int argc, char** argv) {
   if (line.words.empty())
     return kex::Fail("import", kex::kExitBadInput, "usage: kexnote import FILE...");
   std::unique_ptr<kex::NoteStore> store;
-  if (int status = kex::OpenNoteDatabase("import", line.database, &store); status != 0)
+  if (int status = kex::OpenNoteDatabase("import", line, &store); status != 0)
     return status;
   int worst = kex::kExitDone;
   for (const std::string& path : line.words) {
