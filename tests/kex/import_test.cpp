@@ -63,6 +63,38 @@ TEST_F(Import, CardAddressesKeepEveryPartOnItsOwnLine) {
   EXPECT_EQ(FieldText(notes_[0].who), "Dr. Lee");
 }
 
+// A value reads back as it was written: the escapes of a semicolon, a comma, a backslash
+// and a line break, in a plain value and in a part of a structured one; a backslash before
+// anything else is kept.
+TEST_F(Import, CardEscapesReadBackAsTheyWere) {
+  struct Case {
+    const char* line;
+    const char* who;
+    const char* what;
+    const char* comment;
+  } cases[] = {
+      {"TEL:+1 555 0100\\;ext=12\r\n", "Ann", "+1 555 0100;ext=12", ""},
+      {"FN:Lee\\, Ann\r\n", "Lee, Ann", "", ""},
+      {"FN:Fox \\\\ Partners\r\n", "Fox \\ Partners", "", ""},
+      {"FN:C:\\Programs\r\n", "C:\\Programs", "", ""},
+      {"ADR:;;12 Oak St\\nSpringfield;City;;;\r\n", "Ann", "", "12 Oak St\nSpringfield\nCity"},
+      {"ADR:;;Main St\\; Suite 4\\, back;Town;;;\r\n", "Ann", "", "Main St; Suite 4, back\nTown"},
+      {"ADR:;;Path \\\\;Town;;;\r\n", "Ann", "", "Path \\\nTown"},
+      {"TEL;ENCODING=QUOTED-PRINTABLE:555=3B12\r\n", "Ann", "555;12", ""},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    const std::string line = c.line;
+    const std::string name = line.rfind("FN:", 0) == 0 ? "" : "FN:Ann\r\n";
+    ASSERT_TRUE(Read(Card(name + line), FileKind::kCard)) << "row " << row << ": " << error_;
+    ASSERT_EQ(notes_.size(), 1u) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].who), c.who) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].what), c.what) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].comment), c.comment) << "row " << row;
+  }
+}
+
 // Lines the vCard library would read through null pointers, and lines it never sees.
 TEST_F(Import, MalformedCardsAreRefusedWithTheirLine) {
   struct Case {

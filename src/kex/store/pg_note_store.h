@@ -73,6 +73,7 @@ class PgNoteStore final : public NoteStore {
   bool Ready();
   int Failed(int outcome);
   std::string NotAUser() const;
+  int VisitHeldOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
   int Records(const PgStatement& statement, const std::vector<PgValue>& values,
               std::vector<NoteRecord>* out);
   int ChangeOwnNote(const PgStatement& statement, const std::vector<PgValue>& values,

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <random>
 
 #include "kex/store/note_store.h"
 
@@ -219,6 +220,14 @@ constexpr PgStatement kReadVersion = {"schema_version",
 constexpr PgStatement kRecordVersion = {"schema_record",
                                         "INSERT INTO quince.migrations (version) VALUES ($1)"};
 
+// The stamp that names the calendar in the UIDs of its exported notes (the setting
+// calendar_stamp, which a calendar export of the file makes for itself): the users may not
+// write settings, so the schema's maker makes it.
+constexpr PgStatement kMakeStamp = {
+    "schema_stamp",
+    "INSERT INTO quince.settings (key, value) VALUES ('calendar_stamp', $1)"
+    " ON CONFLICT (key) DO NOTHING"};
+
 constexpr PgStatement kAdmitRole = {"enrol_admit", "SELECT quince.admit_role($1)"};
 constexpr PgStatement kFindUser = {"enrol_find",
                                    "SELECT id FROM quince.items WHERE role_name = $1"};
@@ -288,6 +297,11 @@ int MigrateServerSchema(PgConnection& connection, int* before, int* after, std::
       return Abandon(connection, outcome, error);
     *after = migration.version;
   }
+  std::random_device random;
+  std::uint32_t stamp = 0;
+  while (stamp == 0) stamp = random();
+  if (int outcome = connection.Run(kMakeStamp, {PgValue::Number(stamp)}, nullptr); outcome != kPgOk)
+    return Abandon(connection, outcome, error);
   if (int outcome = connection.RunFixed("COMMIT"); outcome != kPgOk) {
     *error = connection.Error();
     *after = *before;

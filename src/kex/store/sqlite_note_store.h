@@ -86,6 +86,7 @@ class SqliteNoteStore final : public NoteStore {
   int OpenFile(const std::string& path, OpenMode mode);
   int LayOutIfEmpty(const std::string& path);
   int CheckStamp(const std::string& path);
+  int VisitHeldOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
 
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<SyncState> sync_;

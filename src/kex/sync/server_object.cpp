@@ -75,6 +75,10 @@ std::string ObjectOfNote(const NoteRecord& note, CollectionKind kind, const std:
   CalendarExport options;
   options.user = user;
   options.now = now;
+  // Every field, so that a note that comes back from the server is the note that went; on
+  // the file of one user every note is the user's.
+  options.wholeNotes = true;
+  options.allDetails = user == 0;
   const std::vector<NoteRecord> one = {note};
   const std::string text = kind == CollectionKind::kCalendar ? CalendarFileText(one, options)
                                                              : CardFileText(one, options);

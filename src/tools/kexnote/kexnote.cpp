@@ -58,9 +58,10 @@ constexpr KexnoteCommand kCommands[] = {
      quince::RunSearchCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
-    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE",
+    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE | export --vcf FILE",
      "write a note as a 480-byte note file; or the notes of a period (all without one)\n"
-     "      as an iCalendar file, which import reads back into the same notes",
+     "      as an iCalendar file; or the phone book as a vCard file. Import reads either\n"
+     "      back into the same notes, every field as it was",
      quince::RunExportCommand},
     {"context", "context [FIELD VALUE]", "show the user's context, or set one field of it",
      quince::RunContextCommand},

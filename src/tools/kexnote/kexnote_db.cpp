@@ -2,6 +2,7 @@
 #include "tools/kexnote/kexnote_db.h"
 
 #include <charconv>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -137,6 +138,28 @@ int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand 
   return run(*store, line.words);
 }
 
+namespace {
+
+// Whether a text names a year (four digits) that the notes' times cannot reach.
+bool NamesYearOutsideWindow(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end - at == 4) {
+      const int year = std::stoi(text.substr(at, 4));
+      if (year < 1980 || year > 2037) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue reference,
                                      std::string* problem) {
   if (text.empty() || text.size() > 200) {
@@ -153,6 +176,9 @@ std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue referenc
   if (message.code != 0 || !InTimeWindow(read.start)) {
     *problem = "cannot read the time '" + text + "'";
     if (message.code != 0 && message.text[0] != '\0') *problem += std::string(": ") + message.text;
+    if (NamesYearOutsideWindow(text) || (message.code == 0 && !InTimeWindow(read.start)))
+      *problem += std::string(message.code != 0 && message.text[0] != '\0' ? " " : ": ") +
+                  "Times from 1980 to 2037 are accepted.";
     return std::nullopt;
   }
   read.last = read.end;

@@ -88,7 +88,9 @@ std::string LocalTimeText(TimeValue t);
 // the times in a form the commands read back, the texts as a terminal may show them.
 std::string NoteListLine(const NoteRecord& note);
 
-// kexnote export --ics: words are the command's arguments, "--ics" first.
+// kexnote export --ics and --vcf: words are the command's arguments, "--ics" or "--vcf"
+// first.
 int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words);
+int ExportCardFile(NoteStore& store, const std::vector<std::string>& words);
 
 }  // namespace quince::kex
