@@ -96,6 +96,30 @@ TEST_F(Import, CardEscapesReadBackAsTheyWere) {
 }
 
 // Lines the vCard library would read through null pointers, and lines it never sees.
+// CLASS:PUBLIC is what most calendar programs write for every item: a file of theirs comes
+// in private, as a note added here does; only our own mode property shares a note.
+TEST_F(Import, PublicItemsOfOtherProgramsComeInPrivate) {
+  struct Case {
+    const char* text;
+    FileKind kind;
+    std::uint16_t share;
+  } cases[] = {
+      {"BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261216T100000Z\r\nSUMMARY:Talk\r\n"
+       "CLASS:PUBLIC\r\nEND:VEVENT\r\n",
+       FileKind::kCalendar, kShareHidden},
+      {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20261216T100000Z\r\nSUMMARY:Talk\r\n"
+       "CLASS:CONFIDENTIAL\r\nEND:VEVENT\r\n",
+       FileKind::kCalendar, kShareEmptyDetails},
+      {"FN:Ann Lee\r\nCLASS:PUBLIC\r\n", FileKind::kCard, kShareHidden},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.kind == FileKind::kCard ? Card(c.text) : Calendar(c.text);
+    ASSERT_TRUE(Read(text, c.kind)) << c.text;
+    ASSERT_EQ(notes_.size(), 1u) << c.text;
+    EXPECT_EQ(notes_[0].shareState, c.share) << c.text;
+  }
+}
+
 TEST_F(Import, MalformedCardsAreRefusedWithTheirLine) {
   struct Case {
     std::string text;

@@ -109,7 +109,6 @@ const char* ClassOfShare(std::uint16_t shareState) {
 }
 
 std::uint16_t ShareOfClass(std::string_view value) {
-  if (value == "PUBLIC") return kShareDetails;
   if (value == "CONFIDENTIAL") return kShareEmptyDetails;
   return kShareHidden;
 }

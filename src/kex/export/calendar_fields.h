@@ -69,7 +69,11 @@ std::string StandardStatus(ComponentKind kind, std::int16_t status);
 // none), with or without an alarm (an alarm makes a new note's status "alarm set").
 std::int16_t StatusOfStandard(ComponentKind kind, std::string_view status, bool alarm);
 
-// The CLASS value of a sharing mode; and the mode a CLASS value gives.
+// The CLASS value of a sharing mode; and the mode a CLASS value gives. PUBLIC is what most
+// calendar programs write for every event (and what a missing CLASS means), so it gives the
+// mode of a new note, private: a calendar imported or synced into the workgroup's store is
+// never shown to the others unasked. A note shared here carries its mode in our own
+// property beside CLASS, so that it comes back shared.
 const char* ClassOfShare(std::uint16_t shareState);
 std::uint16_t ShareOfClass(std::string_view value);
 
