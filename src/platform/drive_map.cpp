@@ -114,12 +114,21 @@ DriveSources CurrentDriveSources() {
     sources.drivesFound = true;
     sources.drivesChanged = info.st_mtim;
   }
-  for (int i = 0; i < 25; ++i) {
-    const std::string variable = std::string("QUINCE_DRIVE_") + static_cast<char>('A' + i);
-    if (const char* mapped = std::getenv(variable.c_str())) {
-      sources.settings[i] = mapped;
-      sources.settingFound[i] = *mapped != '\0' && IsDirectory(mapped);
-    }
+  // One pass over the environment finds every drive setting: asking for each of 25 names
+  // reads the whole environment 25 times, and this is asked for every current directory.
+  constexpr std::string_view kPrefix = "QUINCE_DRIVE_";
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    if (entry.size() < kPrefix.size() + 2 || entry.compare(0, kPrefix.size(), kPrefix) != 0 ||
+        entry[kPrefix.size() + 1] != '=')
+      continue;
+    const char letter = entry[kPrefix.size()];
+    if (letter < 'A' || letter > 'Y') continue;
+    const int i = letter - 'A';
+    if (sources.settings[i]) continue;  // the first of two settings is the one getenv gives
+    const char* mapped = *variable + kPrefix.size() + 2;
+    sources.settings[i] = mapped;
+    sources.settingFound[i] = *mapped != '\0' && IsDirectory(mapped);
   }
   return sources;
 }
@@ -257,9 +266,10 @@ std::uint32_t MappedDrives() {
   return map;
 }
 
-std::string Os2PathOfHost(const fs::path& host) {
+std::string Os2PathOfHost(const fs::path& host, HostPathForm form) {
   std::string rest;
-  const char drive = DriveOfHost(CanonicalForm(host).string(), &rest);
+  const char drive = DriveOfHost(
+      form == HostPathForm::kCanonical ? host.string() : CanonicalForm(host).string(), &rest);
   return std::string(1, drive) + ":\\" + BackslashForm(rest);
 }
 
