@@ -28,6 +28,7 @@
 #include "kex/store/note_store.h"
 #include "kex/service/service_request.h"
 #include "kex/store/summary_select.h"
+#include "platform/free_memory.h"
 #include "platform/os2_codes.h"
 #include "platform/queue.h"
 #include "protocol/buffer_layout.h"
@@ -55,6 +56,11 @@ constexpr auto kWatchInterval = std::chrono::seconds(2);
 constexpr auto kNetworkReadSlice = std::chrono::milliseconds(40);
 constexpr auto kNetworkWatchInterval = std::chrono::milliseconds(200);
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
+// How often the service hands the memory its deliveries freed back to the system, and how
+// much free memory is worth it. A delivery of 9,999 notes takes 5 MB for the moment it is
+// sent; kept by the C library after it, the leftovers of every burst of deliveries add up.
+constexpr auto kReturnMemoryInterval = std::chrono::seconds(1);
+constexpr std::size_t kFreeMemoryKept = 1u << 20;
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
 
 // A granted buffer holds the header and two records: what a context answer with its second
@@ -591,6 +597,7 @@ int RunService(const ServiceOptions& options) {
   // edition looks whenever the loop wakes.
   const auto watchInterval = options.network ? kNetworkWatchInterval : kWatchInterval;
   auto nextWatch = Clock::now() + watchInterval;
+  auto nextReturn = Clock::now() + kReturnMemoryInterval;
   bool running = true;
   while (running && !g_stopRequested) {
     FlushOutboxes(state);
@@ -611,6 +618,10 @@ int RunService(const ServiceOptions& options) {
     if (Clock::now() >= nextWatch) {
       WatchDatabase(state);
       nextWatch = Clock::now() + watchInterval;
+    }
+    if (Clock::now() >= nextReturn) {
+      if (FreeHeapBytes() > 2 * kFreeMemoryKept) ReturnFreeMemory(kFreeMemoryKept);
+      nextReturn = Clock::now() + kReturnMemoryInterval;
     }
   }
   if (g_stopRequested) LogLine("Service stopped by signal: %d\n", 0);
