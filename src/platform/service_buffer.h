@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace quince {
@@ -13,10 +15,37 @@ namespace quince {
 // The largest block a queue message carries.
 inline constexpr std::size_t kMaxServiceBuffer = 65536;
 
+// An allocator whose new bytes are left as they come: a block that its maker fills at once
+// need not be cleared first (a delivery of 9,999 notes is 5 MB).
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  UnclearedAllocator() = default;
+  template <class U>
+  UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(at)) U;
+    else
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+// Whether a new block starts cleared, or is left for its maker to fill every byte of.
+enum class BlockFill { kCleared, kFilledByMaker };
+
 class ServiceBuffer {
+  using Bytes = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
+
  public:
   ServiceBuffer() = default;
   explicit ServiceBuffer(std::size_t size) : bytes_(size, 0) {}
+  ServiceBuffer(std::size_t size, BlockFill fill)
+      : bytes_(fill == BlockFill::kCleared ? Bytes(size, 0) : Bytes(size)) {}
   ServiceBuffer(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
 
   ServiceBuffer(ServiceBuffer&& other) noexcept : bytes_(std::move(other.bytes_)) {
@@ -47,7 +76,7 @@ class ServiceBuffer {
   }
 
   // Gives up the block (the platform's "free your view").
-  void Free() { std::vector<std::uint8_t>().swap(bytes_); }
+  void Free() { Bytes().swap(bytes_); }
 
  private:
   template <class T>
@@ -61,7 +90,7 @@ class ServiceBuffer {
     if (offset + sizeof value <= bytes_.size()) std::memcpy(&bytes_[offset], &value, sizeof value);
   }
 
-  std::vector<std::uint8_t> bytes_;
+  Bytes bytes_;
 };
 
 }  // namespace quince

@@ -342,39 +342,50 @@ void AnswerTypedItem(ServiceState& state, int pid, const ServiceRequest& request
 
 // Sends a summary's notes as they are selected: message 30 and then 31s, chunk numbers 1,
 // 2, ... and 0 for the last. A full chunk is held back until a further note shows that it
-// is not the last one.
+// is not the last one. The notes go straight into the chunk that carries them: a delivery
+// of 9,999 notes is 5 MB, and every copy and clearing of it costs the client its wait.
 class SummaryChunks {
  public:
   SummaryChunks(ServiceState& state, int pid, std::uint32_t sequence)
       : state_(state), pid_(pid), sequence_(sequence) {
-    held_.reserve(kChunkRecords);
+    StartChunk();
   }
 
   // false once the client takes no more.
   bool Add(const NoteRecord& note) {
     if (broken_) return false;
-    if (held_.size() == kChunkRecords) Send(false);
-    held_.push_back(note);
+    if (held_ == kChunkRecords) Send(false);
+    std::memcpy(chunk_.data() + RecordOffset(held_), &note, kRecordSize);
+    ++held_;
     return !broken_;
   }
   bool Started() const { return sent_ > 0; }
   // Drops the notes not sent yet.
-  void Discard() { held_.clear(); }
+  void Discard() { held_ = 0; }
   // Sends what is held as the last chunk (an empty one when nothing was selected).
   void Finish() {
     if (!broken_) Send(true);
   }
 
  private:
+  // A chunk of room for a full load of records, behind a cleared header.
+  void StartChunk() {
+    chunk_ = quince::ServiceBuffer(RecordOffset(kChunkRecords), quince::BlockFill::kFilledByMaker);
+    std::memset(chunk_.data(), 0, kBufferHeaderSize);
+    held_ = 0;
+  }
+
   void Send(bool last) {
-    quince::ServiceBuffer buffer(kBufferHeaderSize + held_.size() * kRecordSize);
-    if (!held_.empty())
-      std::memcpy(buffer.data() + kBufferHeaderSize, held_.data(), held_.size() * kRecordSize);
+    quince::ServiceBuffer buffer = std::move(chunk_);
+    buffer.Truncate(RecordOffset(held_));
+    // A short last chunk goes in a block of its own size: one that waits in an outbox
+    // would hold a full chunk's room.
+    if (held_ < kChunkRecords) buffer = quince::ServiceBuffer(buffer.data(), buffer.size());
     buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(sent_ + 1));
     buffer.SetU32(kBufferSequence, sequence_);
-    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(held_.size()));
+    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(held_));
     const std::uint8_t id = sent_ == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
-    held_.clear();
+    if (!last) StartChunk();
     if (SendToClient(state_, pid_, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
       LogLine("Summary delivery broken off at chunk: %d\n", static_cast<int>(sent_));
       broken_ = true;
@@ -386,7 +397,8 @@ class SummaryChunks {
   ServiceState& state_;
   int pid_;
   std::uint32_t sequence_;
-  std::vector<NoteRecord> held_;
+  quince::ServiceBuffer chunk_;
+  std::size_t held_ = 0;  // records in chunk_
   std::size_t sent_ = 0;
   bool broken_ = false;
 };
