@@ -2,12 +2,14 @@
 #include "platform/drive_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,6 +47,19 @@ fs::path CanonicalForm(const fs::path& path) {
   std::error_code ignored;
   fs::path canonical = fs::weakly_canonical(path, ignored);
   return canonical.empty() ? path.lexically_normal() : canonical;
+}
+
+// The same for a folder that exists: the system says where an open handle of it lies, with
+// every link resolved, in one question instead of one per component of the path.
+fs::path CanonicalFolder(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return CanonicalForm(folder);
+  char target[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  close(fd);
+  if (length <= 0 || target[0] != '/') return CanonicalForm(folder);
+  return fs::path(std::string(target, static_cast<std::size_t>(length)));
 }
 
 // The rest of `path` below `root`, when `path` lies inside it (component-wise).
@@ -140,11 +155,11 @@ void FillDriveRoots(const DriveSources& sources, std::array<std::string, 25>* ro
   for (std::string& root : *roots) root.clear();
   for (int i = 0; i < 25; ++i) {
     if (!sources.settings[i]) continue;
-    if (sources.settingFound[i]) (*roots)[i] = CanonicalForm(*sources.settings[i]).string();
+    if (sources.settingFound[i]) (*roots)[i] = CanonicalFolder(*sources.settings[i]).string();
   }
   if (!sources.drivesFound) return;
   const fs::path drives = fs::path(sources.home) / "drives";
-  const std::string canonicalDrives = CanonicalForm(drives).string();
+  const std::string canonicalDrives = CanonicalFolder(drives).string();
   DIR* dir = opendir(drives.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
@@ -156,7 +171,7 @@ void FillDriveRoots(const DriveSources& sources, std::array<std::string, 25>* ro
       (*roots)[i] = canonicalDrives + "/" + letter;
     } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       const fs::path root = drives / entry->d_name;
-      if (IsDirectory(root)) (*roots)[i] = CanonicalForm(root).string();
+      if (IsDirectory(root)) (*roots)[i] = CanonicalFolder(root).string();
     }
   }
   closedir(dir);
