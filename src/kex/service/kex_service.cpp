@@ -60,6 +60,11 @@ constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
 // much free memory is worth it. A delivery of 9,999 notes takes 5 MB for the moment it is
 // sent; kept by the C library after it, the leftovers of every burst of deliveries add up.
 constexpr auto kReturnMemoryInterval = std::chrono::seconds(1);
+// How much may wait in the outboxes of all clients together before a summary asked for
+// waits its turn: each delivery waits whole in memory for its client to read it, and fifty
+// clients asking for months of 9,999 notes at once would hold 250 MB.
+constexpr std::size_t kDeliveryBudget = 16u * 1024 * 1024;
+constexpr auto kStalledOutbox = std::chrono::milliseconds(200);
 constexpr std::size_t kFreeMemoryKept = 1u << 20;
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
 
@@ -112,6 +117,8 @@ struct ServiceState {
   std::vector<std::uint8_t> contextBytes;  // the context as last sent
   std::vector<std::uint8_t> personBytes;   // the person list as last sent
   std::size_t deliveryLimit = kDefaultDeliveryLimit;
+  // Summaries asked for while the outboxes hold more than the budget, in the order asked.
+  std::deque<std::pair<int, ServiceRequest>> waitingSummaries;
   std::uint64_t buffersGranted = 0;
   std::uint64_t buffersReturned = 0;
 };
@@ -122,6 +129,7 @@ void ForgetClient(ServiceState& state, int pid, const char* why, int code) {
   LogLine(why, code);
   LogLine("Client forgotten: %d\n", pid);
   state.clients.erase(pid);
+  std::erase_if(state.waitingSummaries, [pid](const auto& held) { return held.first == pid; });
 }
 
 // Stamps the service's pid and role into a buffer it sends.
@@ -423,6 +431,37 @@ void AnswerSummary(ServiceState& state, int pid, const ServiceRequest& request) 
   chunks.Finish();
 }
 
+// What waits in the outboxes of the clients that read. An outbox that has taken nothing
+// for a while is a client that does not read: it is forgotten soon, and its answers must
+// not hold up the others' meanwhile.
+std::size_t BytesWaiting(const ServiceState& state) {
+  const Clock::time_point now = Clock::now();
+  std::size_t bytes = 0;
+  for (const auto& [pid, client] : state.clients)
+    for (const ClientOutlet* outlet : {&client.request, &client.response})
+      if (!outlet->outbox.empty() && now - outlet->fullSince < kStalledOutbox)
+        bytes += outlet->outboxBytes;
+  return bytes;
+}
+
+// A summary goes out at once while the outboxes hold less than the budget; else it waits,
+// behind those that wait already, for the clients to read what they have coming.
+void AnswerOrHoldSummary(ServiceState& state, int pid, const ServiceRequest& request) {
+  if (state.waitingSummaries.empty() && BytesWaiting(state) <= kDeliveryBudget) {
+    AnswerSummary(state, pid, request);
+    return;
+  }
+  state.waitingSummaries.emplace_back(pid, request);
+}
+
+void AnswerWaitingSummaries(ServiceState& state) {
+  while (!state.waitingSummaries.empty() && BytesWaiting(state) <= kDeliveryBudget) {
+    const auto [pid, request] = std::move(state.waitingSummaries.front());
+    state.waitingSummaries.pop_front();
+    AnswerSummary(state, pid, request);
+  }
+}
+
 // --- watching the database
 
 void SendToEveryClient(ServiceState& state, std::uint8_t id,
@@ -496,6 +535,7 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
     case ServiceRequestKind::kGoodbye:
       LogLine("Goodbye from client: %d\n", pid);
       state.clients.erase(pid);
+      std::erase_if(state.waitingSummaries, [pid](const auto& held) { return held.first == pid; });
       return true;
     case ServiceRequestKind::kEnd:
       LogLine("End requested by: %d\n", pid);
@@ -513,7 +553,7 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
         LogLine("Summary request without a template: %d\n",
                 static_cast<int>(message.buffer.size()));
       message.buffer.Free();  // the template's buffer is the service's again
-      AnswerSummary(state, pid, request);
+      AnswerOrHoldSummary(state, pid, request);
       break;
     case ServiceRequestKind::kItemById:
     case ServiceRequestKind::kItemByName:
@@ -613,6 +653,7 @@ int RunService(const ServiceOptions& options) {
   bool running = true;
   while (running && !g_stopRequested) {
     FlushOutboxes(state);
+    AnswerWaitingSummaries(state);
     // Wait for the next request, or for room in a client's queue that has answers waiting.
     const std::vector<const os2::Queue*> full = QueuesWithOutbox(state);
     std::vector<os2::Queue*> readers{&state.queue};
