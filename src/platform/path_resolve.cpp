@@ -143,11 +143,15 @@ bool ReadFolderNames(const std::string& directory, std::vector<std::string>* nam
   return true;
 }
 
+// Only folders named from the root are kept: a relative name (a relative QUINCE_HOME)
+// names another folder once the working folder changes.
+bool Kept(const std::string& key) { return !key.empty() && key[0] == '/'; }
+
 // Keeps the whole reading of a folder, within the bound and when its time has settled.
 // Called with the lock held.
 void KeepReading(ResolverState& state, const std::string& key, std::vector<std::string>&& names,
                  const struct timespec& changed) {
-  if (names.size() > kMaxNamesKept || !Settled(changed)) return;
+  if (names.size() > kMaxNamesKept || !Settled(changed) || !Kept(key)) return;
   KeptFolder& folder = state.folders[key];
   state.namesKept -= folder.names.size();
   if (state.namesKept + names.size() > kMaxNamesKept) {
@@ -226,9 +230,11 @@ Lookup LookUpName(const std::string& key, const std::string& name, std::string* 
   struct stat info {};
   const std::string exact = JoinName(key, name);
   if (lstat(exact.c_str(), &info) == 0) {
-    std::lock_guard<std::mutex> hold(state.lock);
-    if (state.namesKept >= kMaxNamesKept) DropAllKept(state);
-    AddKnownName(state, &state.folders[key], name);
+    if (Kept(key)) {
+      std::lock_guard<std::mutex> hold(state.lock);
+      if (state.namesKept >= kMaxNamesKept) DropAllKept(state);
+      AddKnownName(state, &state.folders[key], name);
+    }
     *found = name;
     return Lookup::kFound;
   }
