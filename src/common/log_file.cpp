@@ -1,17 +1,24 @@
-// The log file: its name by role, its lines, and its end with the process.
+// The log file: its name by role, its lines, the files of viewers that have gone, and its
+// end with the process.
 #include "common/log_file.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "common/directory_ops.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/exit_list.h"
 #include "platform/file_io.h"
+#include "platform/file_ops.h"
 #include "platform/os2_codes.h"
+#include "platform/path_resolve.h"
+#include "platform/process_info.h"
 
 namespace quince {
 namespace {
@@ -42,24 +49,67 @@ constexpr RoleLogName kRoleNames[] = {
 };
 
 // Raw text, one write, errors ignored: there is nowhere to report them.
-void LogWrite(const char* text) {
+void LogWrite(const std::string& text) {
   std::uint32_t written = 0;
-  os2::DosWrite(state.file, text, static_cast<std::uint32_t>(std::strlen(text)), &written);
+  os2::DosWrite(state.file, text.data(), static_cast<std::uint32_t>(text.size()), &written);
 }
 
-void LogTimestamp() {
-  const std::string stamp = LogTimestampText(ClockNow()) + " ";
-  LogWrite(stamp.c_str());
+// The time stamp and the blank after it.
+void LogTimestamp(std::string* line) {
+  *line += LogTimestampText(ClockNow());
+  *line += ' ';
 }
 
+// The pieces of a line go out in one write: a file that several processes append to
+// would otherwise take pieces of their lines in turn.
 void WriteLine(const char* number, const char* text) {
+  std::string line;
+  LogTimestamp(&line);
+  line += number;
+  line += ' ';
+  line += text != nullptr ? text : "";
+  line += "\n\r";
   CritSecLock inside;
   if (!state.open) return;  // closed by another thread meanwhile
-  LogTimestamp();
-  LogWrite(number);
-  LogWrite(" ");
-  LogWrite(text != nullptr ? text : "");
-  LogWrite("\n\r");
+  LogWrite(line);
+}
+
+// The process id that the name of a viewer's log file holds ("KEX1234.LOG"), or 0 when the
+// name is no such file's.
+std::uint32_t ProcessOfLogName(const std::string& name) {
+  constexpr std::size_t kPrefix = 3, kSuffix = 4;  // "KEX", ".LOG"
+  if (name.size() <= kPrefix + kSuffix || name.size() > kPrefix + 10 + kSuffix) return 0;
+  auto same = [](std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+  };
+  if (!same(std::string_view(name).substr(0, kPrefix), "KEX") ||
+      !same(std::string_view(name).substr(name.size() - kSuffix), ".LOG"))
+    return 0;
+  std::uint64_t pid = 0;
+  for (std::size_t i = kPrefix; i < name.size() - kSuffix; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  }
+  return pid <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(pid) : 0;
+}
+
+// Removes the log files of viewers that have gone. Another viewer that runs keeps its own.
+void RemoveLogsOfGoneProcesses(std::uint32_t self) {
+  std::vector<std::string> names;
+  if (ListFolder(kLogDirectory, &names) != os2::NO_ERROR) return;
+  for (const std::string& name : names) {
+    const std::uint32_t pid = ProcessOfLogName(name);
+    if (pid == 0 || pid == self || ProcessIsRunning(pid)) continue;
+    os2::DosDelete(std::string(kLogDirectory) + name);
+  }
+}
+
+bool InRoleTable(std::uint8_t role) {
+  for (const RoleLogName& entry : kRoleNames)
+    if (entry.role == role) return true;
+  return false;
 }
 
 // Runs when the process ends without CloseLogFile. Other threads may be anywhere, so it
@@ -75,9 +125,11 @@ void CloseLogOnExit(std::uint32_t) {
 
 }  // namespace
 
-std::string LogFileName(std::uint8_t role) {
+std::string LogFileName(std::uint8_t role, LogScope scope) {
   for (const RoleLogName& entry : kRoleNames)
     if (entry.role == role) return std::string(kLogDirectory) + entry.prefix + entry.name + ".LOG";
+  if (scope == LogScope::kRole)
+    return std::string(kLogDirectory) + "KEXRole" + std::to_string(role) + ".LOG";
   std::uint32_t pid = 0;
   CurrentProcessId(&pid);
   return std::string(kLogDirectory) + "KEX" + std::to_string(pid) + ".LOG";
@@ -97,7 +149,8 @@ std::string LogTimestampText(std::uint32_t time) {
   return text;
 }
 
-int OpenLogFile(std::uint8_t role) {
+int OpenLogFile(std::uint8_t role, LogScope scope) {
+  bool ownFileOpened = false;
   {
     CritSecLock inside;
     state.lastRole = role;
@@ -107,14 +160,25 @@ int OpenLogFile(std::uint8_t role) {
       os2::DosClose(state.file);
       state.open = false;
     }
-    const std::string name = LogFileName(role);
-    std::uint32_t action = 0;
-    const int rc = os2::DosOpen(name, &state.file, &action, 0, os2::FILE_NORMAL,
-                                os2::OPEN_ACTION_REPLACE_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW,
-                                os2::OPEN_ACCESS_WRITEONLY | os2::OPEN_SHARE_DENYWRITE |
-                                    os2::OPEN_FLAGS_NOINHERIT | os2::OPEN_FLAGS_FAIL_ON_ERROR);
+    const std::string name = LogFileName(role, scope);
+    int rc = os2::NO_ERROR;
+    if (scope == LogScope::kRole) {
+      rc = OpenAppendingFile(name, kRoleLogLimit, &state.file);
+    } else {
+      std::uint32_t action = 0;
+      rc = os2::DosOpen(name, &state.file, &action, 0, os2::FILE_NORMAL,
+                        os2::OPEN_ACTION_REPLACE_IF_EXISTS | os2::OPEN_ACTION_CREATE_IF_NEW,
+                        os2::OPEN_ACCESS_WRITEONLY | os2::OPEN_SHARE_DENYWRITE |
+                            os2::OPEN_FLAGS_NOINHERIT | os2::OPEN_FLAGS_FAIL_ON_ERROR);
+    }
     state.open = rc == os2::NO_ERROR;
     if (!state.open) state.file = os2::kNoFile;
+    ownFileOpened = state.open && scope == LogScope::kProcess && !InRoleTable(role);
+  }
+  if (ownFileOpened) {
+    std::uint32_t self = 0;
+    CurrentProcessId(&self);
+    RemoveLogsOfGoneProcesses(self);
   }
   return os2::DosExitList(os2::EXLST_ADD, CloseLogOnExit);
 }

@@ -191,6 +191,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
   std::error_code error;
   std::filesystem::rename(temporary, file, error);
   if (error) std::filesystem::remove(temporary, error);
+  ForgetFolderOf(file);
   return !error;
 }
 
@@ -261,6 +262,7 @@ bool WriteShadow(const DesktopObject& object) {
   if (error) return false;
   std::filesystem::rename(temporary, object.file, error);
   if (error) std::filesystem::remove(temporary, error);
+  ForgetFolderOf(object.file);
   return !error;
 }
 

@@ -90,7 +90,7 @@ int DosQueryCurrentDir(std::uint32_t drive, char* buffer, std::uint32_t* length)
   char current = 'Z';
   std::string directory;
   if (int rc = quince::CurrentDriveAndDirectory(&current, &directory); rc != NO_ERROR) return rc;
-  const char letter = LetterOfDrive(drive);
+  const char letter = drive == 0 ? current : LetterOfDrive(drive);
   if (letter == 0) return ERROR_INVALID_DRIVE;
   fs::path root;
   if (int rc = quince::DriveRoot(letter, &root); rc != NO_ERROR) return rc;

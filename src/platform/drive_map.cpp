@@ -2,12 +2,14 @@
 #include "platform/drive_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,6 +47,19 @@ fs::path CanonicalForm(const fs::path& path) {
   std::error_code ignored;
   fs::path canonical = fs::weakly_canonical(path, ignored);
   return canonical.empty() ? path.lexically_normal() : canonical;
+}
+
+// The same for a folder that exists: the system says where an open handle of it lies, with
+// every link resolved, in one question instead of one per component of the path.
+fs::path CanonicalFolder(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return CanonicalForm(folder);
+  char target[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  close(fd);
+  if (length <= 0 || target[0] != '/') return CanonicalForm(folder);
+  return fs::path(std::string(target, static_cast<std::size_t>(length)));
 }
 
 // The rest of `path` below `root`, when `path` lies inside it (component-wise).
@@ -114,12 +129,21 @@ DriveSources CurrentDriveSources() {
     sources.drivesFound = true;
     sources.drivesChanged = info.st_mtim;
   }
-  for (int i = 0; i < 25; ++i) {
-    const std::string variable = std::string("QUINCE_DRIVE_") + static_cast<char>('A' + i);
-    if (const char* mapped = std::getenv(variable.c_str())) {
-      sources.settings[i] = mapped;
-      sources.settingFound[i] = *mapped != '\0' && IsDirectory(mapped);
-    }
+  // One pass over the environment finds every drive setting: asking for each of 25 names
+  // reads the whole environment 25 times, and this is asked for every current directory.
+  constexpr std::string_view kPrefix = "QUINCE_DRIVE_";
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    if (entry.size() < kPrefix.size() + 2 || entry.compare(0, kPrefix.size(), kPrefix) != 0 ||
+        entry[kPrefix.size() + 1] != '=')
+      continue;
+    const char letter = entry[kPrefix.size()];
+    if (letter < 'A' || letter > 'Y') continue;
+    const int i = letter - 'A';
+    if (sources.settings[i]) continue;  // the first of two settings is the one getenv gives
+    const char* mapped = *variable + kPrefix.size() + 2;
+    sources.settings[i] = mapped;
+    sources.settingFound[i] = *mapped != '\0' && IsDirectory(mapped);
   }
   return sources;
 }
@@ -131,11 +155,11 @@ void FillDriveRoots(const DriveSources& sources, std::array<std::string, 25>* ro
   for (std::string& root : *roots) root.clear();
   for (int i = 0; i < 25; ++i) {
     if (!sources.settings[i]) continue;
-    if (sources.settingFound[i]) (*roots)[i] = CanonicalForm(*sources.settings[i]).string();
+    if (sources.settingFound[i]) (*roots)[i] = CanonicalFolder(*sources.settings[i]).string();
   }
   if (!sources.drivesFound) return;
   const fs::path drives = fs::path(sources.home) / "drives";
-  const std::string canonicalDrives = CanonicalForm(drives).string();
+  const std::string canonicalDrives = CanonicalFolder(drives).string();
   DIR* dir = opendir(drives.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
@@ -147,7 +171,7 @@ void FillDriveRoots(const DriveSources& sources, std::array<std::string, 25>* ro
       (*roots)[i] = canonicalDrives + "/" + letter;
     } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       const fs::path root = drives / entry->d_name;
-      if (IsDirectory(root)) (*roots)[i] = CanonicalForm(root).string();
+      if (IsDirectory(root)) (*roots)[i] = CanonicalFolder(root).string();
     }
   }
   closedir(dir);
@@ -257,9 +281,10 @@ std::uint32_t MappedDrives() {
   return map;
 }
 
-std::string Os2PathOfHost(const fs::path& host) {
+std::string Os2PathOfHost(const fs::path& host, HostPathForm form) {
   std::string rest;
-  const char drive = DriveOfHost(CanonicalForm(host).string(), &rest);
+  const char drive = DriveOfHost(
+      form == HostPathForm::kCanonical ? host.string() : CanonicalForm(host).string(), &rest);
   return std::string(1, drive) + ":\\" + BackslashForm(rest);
 }
 

@@ -27,10 +27,16 @@ int DriveRoot(char letter, std::filesystem::path* root, DriveUse use = DriveUse:
 // The drives that exist now, as the platform's bit map: bit 0 A, bit 1 B, ... bit 25 Z.
 std::uint32_t MappedDrives();
 
+// Whether a host path may hold symbolic links or is known to be free of them (as the
+// system gives the running program's path).
+enum class HostPathForm { kAsGiven, kCanonical };
+
 // The drive of a host path and the path inside it, as the platform would show it:
 // `C:\QUINCE\QWEB` under a drive's directory, `Z:\usr\bin\qweb` anywhere else. The path
-// should be absolute; names keep their case.
-std::string Os2PathOfHost(const std::filesystem::path& host);
+// should be absolute; names keep their case. The links of a path given as it is are
+// followed first, so that a drive reached through a link still counts as that drive.
+std::string Os2PathOfHost(const std::filesystem::path& host,
+                          HostPathForm form = HostPathForm::kAsGiven);
 
 // The current drive letter and the current directory on it (without drive and leading
 // backslash, components separated by backslashes, empty at the root). 0 or a platform

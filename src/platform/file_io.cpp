@@ -82,13 +82,17 @@ int DosOpen(std::string_view path, HFILE* file, std::uint32_t* action, std::uint
     const mode_t mode = (attributes & FILE_READONLY) ? 0444 : 0666;
     fd = open(host.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd < 0) return Os2CodeFromErrno(errno, &host);
+    quince::ForgetFolderOf(host);
     done = FILE_CREATED;
   }
 
   if (const int lock = SharingLock(openMode); lock != 0 && flock(fd, lock | LOCK_NB) != 0) {
     const int error = errno;
     close(fd);
-    if (done == FILE_CREATED) unlink(host.c_str());
+    if (done == FILE_CREATED) {
+      unlink(host.c_str());
+      quince::ForgetFolderOf(host);
+    }
     return error == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : Os2CodeFromErrno(error);
   }
   // Truncate only once the sharing mode is granted, so that a refused open never
@@ -181,6 +185,31 @@ int OpenFileStream(std::string_view path, StreamMode mode, std::FILE** stream) {
   *stream = fdopen(file.get(), reading ? "rb" : "wb");
   if (*stream == nullptr) return os2::Os2CodeFromErrno(errno);
   file.Release();
+  return os2::NO_ERROR;
+}
+
+int OpenAppendingFile(std::string_view path, std::uint64_t restartAbove, os2::HFILE* file) {
+  *file = os2::kNoFile;
+  std::filesystem::path host;
+  if (int rc = ResolvePath(path, &host); rc != os2::NO_ERROR) return rc;
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC;
+  // The file is there on every run but the first: opened as it is, made only when missing
+  // (by this process or, meanwhile, by another).
+  int fd = open(host.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(host.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) ForgetFolderOf(host);
+    else if (errno == EEXIST) fd = open(host.c_str(), kFlags);
+  }
+  if (fd < 0) return os2::Os2CodeFromErrno(errno, &host);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return os2::ERROR_ACCESS_DENIED;
+  }
+  // Writers that have it open go on at its new end.
+  if (static_cast<std::uint64_t>(info.st_size) > restartAbove) ftruncate(fd, 0);
+  *file = fd;
   return os2::NO_ERROR;
 }
 

@@ -114,4 +114,10 @@ enum class StreamMode { kRead, kReplace };
 // caller's to close.
 int OpenFileStream(std::string_view path, StreamMode mode, std::FILE** stream);
 
+// Opens the file at an OS/2 path for writing at its end, made when missing, shared with
+// every other writer: each write goes whole to the end of the file, so that what processes
+// write into it at once is never mixed within one write. A file longer than `restartAbove`
+// bytes is emptied first. 0 or the platform's code.
+int OpenAppendingFile(std::string_view path, std::uint64_t restartAbove, os2::HFILE* file);
+
 }  // namespace quince

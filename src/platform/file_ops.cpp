@@ -12,8 +12,8 @@
 
 #include "platform/file_io.h"
 #include "platform/host_error.h"
-#include "platform/os2_codes.h"
 #include "platform/path_resolve.h"
+#include "platform/os2_codes.h"
 #include "platform/writer_temporary.h"
 
 namespace os2 {
@@ -95,6 +95,7 @@ int DosCopy(std::string_view source, std::string_view target, std::uint32_t opti
   if (close(out) != 0 && rc == NO_ERROR) rc = Os2CodeFromErrno(errno);
   if (rc == NO_ERROR && rename(temporary.c_str(), to.c_str()) != 0) rc = Os2CodeFromErrno(errno);
   if (rc != NO_ERROR) unlink(temporary.c_str());
+  quince::ForgetFolderOf(to);
   return rc;
 }
 
@@ -118,6 +119,8 @@ int DosMove(std::string_view oldPath, std::string_view newPath) {
       to = to.parent_path() / std::string(name);
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Os2CodeFromErrno(errno, &to);
+  quince::ForgetFolderOf(from);
+  quince::ForgetFolderOf(to);
   return NO_ERROR;
 }
 
@@ -129,6 +132,7 @@ int DosDelete(std::string_view path) {
   if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
   if (S_ISREG(info.st_mode) && IsReadOnly(info)) return ERROR_ACCESS_DENIED;
   if (unlink(host.c_str()) != 0) return Os2CodeFromErrno(errno, &host);
+  quince::ForgetFolderOf(host);
   return NO_ERROR;
 }
 
@@ -136,6 +140,7 @@ int DosCreateDir(std::string_view path) {
   fs::path host;
   if (int rc = quince::ResolvePath(path, &host); rc != NO_ERROR) return rc;
   if (mkdir(host.c_str(), 0777) != 0) return Os2CodeFromErrno(errno, &host);
+  quince::ForgetFolderOf(host);
   return NO_ERROR;
 }
 

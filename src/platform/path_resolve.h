@@ -3,11 +3,19 @@
 // directory, and a host path `/a/b` is `Z:\a\b`. Names are matched as the platform
 // matches them: exactly first, then without regard to case, so `Quince.dat` finds
 // `QUINCE.DAT`; a name that matches nothing keeps the case it was given.
+//
+// Each folder is read once per process and what was read is kept: the names found in it
+// exactly, or all its names once a name had to be looked for without regard to case. The
+// process's own changes drop what was kept of the folders they touch: every platform call
+// that makes, renames or removes an entry calls ForgetFolderOf. A reading is used again
+// only while the folder's modification time is unchanged, so that names other programs
+// made since are found as well.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quince {
 
@@ -24,5 +32,14 @@ std::string HostPathText(std::string_view os2Path);
 
 // The drive letter (upper case) an OS/2 path lies on: its own, or the current drive.
 char DriveLetterOfPath(std::string_view os2Path);
+
+// The names in the folder at an OS/2 path (without "." and ".."), sorted in byte order, as
+// the resolver keeps them. 0, ERROR_INVALID_DRIVE, or ERROR_PATH_NOT_FOUND when the
+// folder cannot be read.
+int ListFolder(std::string_view os2Path, std::vector<std::string>* names);
+
+// The process made, renamed or removed the entry at a host path: what the resolver kept of
+// the folder holding it, and of the entry and the folders below it, goes.
+void ForgetFolderOf(const std::filesystem::path& host);
 
 }  // namespace quince

@@ -1,9 +1,11 @@
 // Process facts and system values.
 #include "platform/process_info.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +26,18 @@ std::atomic<std::uint32_t> declaredType{os2::PT_WINDOWABLEVIO};
 void DeclareProcessType(std::uint32_t type) { declaredType = type; }
 
 std::filesystem::path ProgramHostPath() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
+  // The running program stays the same file for the whole process: read once.
+  static const std::filesystem::path exe = [] {
+    std::error_code error;
+    std::filesystem::path read = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : read;
+  }();
   return exe;
+}
+
+bool ProcessIsRunning(std::uint32_t processId) {
+  if (processId == 0 || processId > static_cast<std::uint32_t>(INT32_MAX)) return false;
+  return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
 std::uint32_t SystemVersion() {
@@ -51,7 +61,9 @@ int DosGetInfoBlocks(ProcessInfoBlock* info) {
   info->parentId = static_cast<std::uint32_t>(getppid());
   info->type = quince::declaredType;
   const std::filesystem::path exe = quince::ProgramHostPath();
-  info->executable = exe.empty() ? std::string() : quince::Os2PathOfHost(exe);
+  // The system gives the program's path with every link resolved already.
+  info->executable =
+      exe.empty() ? std::string() : quince::Os2PathOfHost(exe, quince::HostPathForm::kCanonical);
   return NO_ERROR;
 }
 

@@ -49,6 +49,9 @@ void DeclareProcessType(std::uint32_t type);
 // The host path of the running program's executable; empty when the system does not say.
 std::filesystem::path ProgramHostPath();
 
+// Whether a process of that id runs now (one of another user counts).
+bool ProcessIsRunning(std::uint32_t processId);
+
 // The system version the programs see, as major × 10 + minor (240 for version 4.0):
 // QUINCE_OS2_VERSION when it holds a number from 100 to 9999, else 240.
 std::uint32_t SystemVersion();

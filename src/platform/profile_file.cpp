@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/host_error.h"
+#include "platform/path_resolve.h"
 #include "platform/os2_codes.h"
 #include "platform/writer_temporary.h"
 
@@ -120,6 +121,7 @@ int WriteProfileFile(const fs::path& host, const Profile& profile, std::string* 
     unlink(temporary.c_str());
     return rc;
   }
+  ForgetFolderOf(target);
   // Make the rename itself durable.
   const int directory = open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);

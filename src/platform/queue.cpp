@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <cerrno>
@@ -63,9 +64,12 @@ bool SomeoneListens(const std::string& path) {
 // Takes one datagram off the socket. 0 with a message, 342 when none is there (with
 // flags MSG_DONTWAIT), or another code. Datagrams that break the wire form are dropped.
 int ReceiveOne(int fd, QueueMessage* message, int flags) {
-  static thread_local std::vector<std::uint8_t> bytes(kMaxDatagram + 1);
+  // Left uncleared: the kernel writes what arrives, and a cleared 64 KiB would cost a short
+  // program sixteen page faults before its first message.
+  static thread_local const std::unique_ptr<std::uint8_t[]> bytes =
+      std::make_unique_for_overwrite<std::uint8_t[]>(kMaxDatagram + 1);
   for (;;) {
-    iovec part{bytes.data(), bytes.size()};
+    iovec part{bytes.get(), kMaxDatagram + 1};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
     msghdr header{};
     header.msg_iov = &part;
@@ -80,7 +84,7 @@ int ReceiveOne(int fd, QueueMessage* message, int flags) {
     }
     std::uint32_t word[3] = {};
     if (static_cast<std::size_t>(got) < kHeaderSize || (header.msg_flags & MSG_TRUNC)) continue;
-    std::memcpy(word, bytes.data(), kHeaderSize);
+    std::memcpy(word, bytes.get(), kHeaderSize);
     if (word[2] != static_cast<std::size_t>(got) - kHeaderSize) continue;
     // Only the user's own programs may speak to a queue: a datagram of another user (or
     // one the kernel gave no credentials for) is dropped unread.
@@ -99,7 +103,7 @@ int ReceiveOne(int fd, QueueMessage* message, int flags) {
     message->priority = word[1];
     message->writerPid = writerPid;
     message->buffer = word[2] == 0 ? quince::ServiceBuffer()
-                                   : quince::ServiceBuffer(bytes.data() + kHeaderSize, word[2]);
+                                   : quince::ServiceBuffer(bytes.get() + kHeaderSize, word[2]);
     return NO_ERROR;
   }
 }

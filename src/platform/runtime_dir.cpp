@@ -65,27 +65,35 @@ void ReportUnsafeFolder(const std::string& folder, const std::string& why) {
                program_invocation_short_name, folder.c_str(), why.c_str());
 }
 
+// Whether a folder is there already, as a folder of the user's own (a look that makes
+// nothing, before a walk that would try to make every folder on the way).
+bool IsOwnFolder(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+}
+
 }  // namespace
 
 std::string RuntimeDirectory() {
   std::string folder;
-  bool ok = true;
+  bool walk = false;  // whether the folders on the way may be missing too
   if (const char* set = std::getenv("QUINCE_RUNTIME"); set != nullptr && *set != '\0') {
     folder = set;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    ok = MakeFolders(folder);
+    walk = true;
   } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg == '/') {
     folder = std::string(xdg) + "/quince";
-    ok = MakeFolder(folder);
   } else {
     const char* tmp = std::getenv("TMPDIR");
     folder = (tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp"));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     folder += "/quince-" + std::to_string(geteuid());
-    ok = MakeFolder(folder);
   }
-  if (!ok) return {};
+  // The folder is looked at first and made only when it is missing: every queue and lock
+  // of a program asks for it.
   std::string why;
+  if (IsPrivateFolder(folder, &why)) return folder;
+  if (!(walk ? MakeFolders(folder) : MakeFolder(folder))) return {};
   if (!IsPrivateFolder(folder, &why)) {
     ReportUnsafeFolder(folder, why);
     return {};
@@ -112,7 +120,7 @@ std::string RuntimePath(std::string_view name) {
   const std::string root = RuntimeDirectory();
   if (root.empty()) return {};
   const std::string dir = root + "/" + folder;
-  if (!MakeFolder(dir)) return {};
+  if (!IsOwnFolder(dir) && !MakeFolder(dir)) return {};
   return dir + "/" + file;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
+#include "platform/path_resolve.h"
 
 namespace quince {
 namespace {
@@ -45,6 +46,7 @@ int ScratchFile::Create(const std::filesystem::path& host) {
   Close();
   const int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return os2::Os2CodeFromErrno(errno, &host);
+  ForgetFolderOf(host);
   struct stat info {};
   std::FILE* stream = fstat(fd, &info) == 0 ? fdopen(fd, "w") : nullptr;
   if (stream == nullptr) {
@@ -75,6 +77,7 @@ void ScratchFile::Remove() {
                     info.st_ino == inode_;
   Close();
   if (ours) unlink(path_.c_str());
+  ForgetFolderOf(path_);
 }
 
 void ScratchFile::Close() {
@@ -109,6 +112,7 @@ void RemovePrivateFolder(const std::filesystem::path& folder) {
     closedir(dir);
   }
   rmdir(folder.c_str());
+  ForgetFolderOf(folder);
 }
 
 // ---- The replacing file -----------------------------------------------------------------
@@ -155,6 +159,7 @@ int ReplacingFile::Commit() {
     code = os2::Os2CodeFromErrno(errno, &target_);
   if (code != os2::NO_ERROR) unlink(temporary_.c_str());
   temporary_.clear();
+  ForgetFolderOf(target_);
   return code;
 }
 

@@ -6,34 +6,46 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace quince {
 
 // The largest block a queue message carries.
 inline constexpr std::size_t kMaxServiceBuffer = 65536;
 
+// Whether a new block starts cleared, or is left for its maker to fill every byte of (a
+// delivery of 9,999 notes is 5 MB, and its blocks are filled as soon as they are made).
+enum class BlockFill { kCleared, kFilledByMaker };
+
 class ServiceBuffer {
  public:
   ServiceBuffer() = default;
-  explicit ServiceBuffer(std::size_t size) : bytes_(size, 0) {}
-  ServiceBuffer(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
-
-  ServiceBuffer(ServiceBuffer&& other) noexcept : bytes_(std::move(other.bytes_)) {
-    other.bytes_.clear();
+  explicit ServiceBuffer(std::size_t size) : ServiceBuffer(size, BlockFill::kCleared) {}
+  ServiceBuffer(std::size_t size, BlockFill fill)
+      : bytes_(size == 0                        ? nullptr
+               : fill == BlockFill::kCleared ? std::make_unique<std::uint8_t[]>(size)
+                                             : std::make_unique_for_overwrite<std::uint8_t[]>(size)),
+        size_(size) {}
+  ServiceBuffer(const std::uint8_t* data, std::size_t size)
+      : ServiceBuffer(size, BlockFill::kFilledByMaker) {
+    if (size != 0) std::memcpy(bytes_.get(), data, size);
   }
+
+  ServiceBuffer(ServiceBuffer&& other) noexcept
+      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
   ServiceBuffer& operator=(ServiceBuffer&& other) noexcept {
     bytes_ = std::move(other.bytes_);
-    other.bytes_.clear();
+    size_ = std::exchange(other.size_, 0);
     return *this;
   }
   ServiceBuffer(const ServiceBuffer&) = delete;
   ServiceBuffer& operator=(const ServiceBuffer&) = delete;
 
-  bool empty() const { return bytes_.empty(); }
-  std::size_t size() const { return bytes_.size(); }
-  std::uint8_t* data() { return bytes_.data(); }
-  const std::uint8_t* data() const { return bytes_.data(); }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  std::uint8_t* data() { return bytes_.get(); }
+  const std::uint8_t* data() const { return bytes_.get(); }
 
   // Little-endian fields at a byte offset; reads past the end give 0, writes are dropped.
   std::uint16_t U16(std::size_t offset) const { return Read<std::uint16_t>(offset); }
@@ -43,25 +55,29 @@ class ServiceBuffer {
 
   // Keeps only the first size bytes.
   void Truncate(std::size_t size) {
-    if (size < bytes_.size()) bytes_.resize(size);
+    if (size < size_) size_ = size;
   }
 
   // Gives up the block (the platform's "free your view").
-  void Free() { std::vector<std::uint8_t>().swap(bytes_); }
+  void Free() {
+    bytes_.reset();
+    size_ = 0;
+  }
 
  private:
   template <class T>
   T Read(std::size_t offset) const {
     T value{};
-    if (offset + sizeof value <= bytes_.size()) std::memcpy(&value, &bytes_[offset], sizeof value);
+    if (offset + sizeof value <= size_) std::memcpy(&value, bytes_.get() + offset, sizeof value);
     return value;
   }
   template <class T>
   void Write(std::size_t offset, T value) {
-    if (offset + sizeof value <= bytes_.size()) std::memcpy(&bytes_[offset], &value, sizeof value);
+    if (offset + sizeof value <= size_) std::memcpy(bytes_.get() + offset, &value, sizeof value);
   }
 
-  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace quince

@@ -1,10 +1,13 @@
-// Log files: names by role, byte-exact lines, logging off without the directory, lines of
-// several threads, and the end of the log with the process.
+// Log files: names by role, byte-exact lines, logging off without the directory, the files
+// of viewers that have gone, one file for a role's every run, lines of several threads and
+// processes, and the end of the log with the process.
 #include "common/log_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -53,6 +56,9 @@ TEST_F(LogFile, NamesByRole) {
   for (const Case& test : cases)
     EXPECT_EQ(LogFileName(test.role), "C:\\BRANTLE\\KEXLOG\\" + test.name + ".LOG")
         << int(test.role);
+  // The log of a role's every run: the table's name, or the role's number for any other.
+  EXPECT_EQ(LogFileName(21, LogScope::kRole), "C:\\BRANTLE\\KEXLOG\\RudePods.LOG");
+  EXPECT_EQ(LogFileName(9, LogScope::kRole), "C:\\BRANTLE\\KEXLOG\\KEXRole9.LOG");
 }
 
 TEST_F(LogFile, TimeStamps) {
@@ -103,6 +109,96 @@ TEST_F(LogFile, EveryRunReplacesTheFile) {
   LogLine("newer", 2);
   CloseLogFile();
   EXPECT_EQ(ReadFileBytes(logDir_ / "RudePods.LOG"), "Wed Dec 16 10:00:00 2026 2 newer\n\r");
+}
+
+// A viewer's file stays while its process runs; the files of viewers that have gone go
+// when the next one opens its log, and nothing else in the folder is touched.
+TEST_F(LogFile, ViewerFilesOfGoneProcessesAreRemoved) {
+  MakeLogDirectory();
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string goneName = "KEX" + std::to_string(gone) + ".LOG";
+  const std::string runningName = "KEX" + std::to_string(getppid()) + ".LOG";
+  const std::string others[] = {runningName, "KEXServe.LOG", "KEXRole9.LOG", "KEX12x.LOG",
+                                "KEX.LOG", "notes.txt"};
+  testing::WriteFileBytes(logDir_ / goneName, "gone\n\r");
+  testing::WriteFileBytes(logDir_ / ("kex" + std::to_string(gone) + ".log"), "gone too\n\r");
+  for (const std::string& name : others) testing::WriteFileBytes(logDir_ / name, "kept\n\r");
+
+  ASSERT_EQ(OpenLogFile(9), 0);
+  ASSERT_TRUE(LogFileOpen());
+  LogLine("mine", 1);
+  CloseLogFile();
+  EXPECT_FALSE(fs::exists(logDir_ / goneName));
+  EXPECT_FALSE(fs::exists(logDir_ / ("kex" + std::to_string(gone) + ".log")));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(logDir_ / name)) << name;
+  EXPECT_EQ(ReadFileBytes(logDir_ / ("KEX" + std::to_string(getpid()) + ".LOG")),
+            "Wed Dec 16 10:00:00 2026 1 mine\n\r");
+}
+
+// Runs of a role's log append to one file, and one grown past the bound starts afresh.
+TEST_F(LogFile, RunsOfARoleAppendToOneFile) {
+  MakeLogDirectory();
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_EQ(OpenLogFile(9, LogScope::kRole), 0);
+    ASSERT_TRUE(LogFileOpen());
+    LogLine("run", run);
+    CloseLogFile();
+  }
+  EXPECT_EQ(ReadFileBytes(logDir_ / "KEXRole9.LOG"),
+            "Wed Dec 16 10:00:00 2026 1 run\n\r"
+            "Wed Dec 16 10:00:00 2026 2 run\n\r"
+            "Wed Dec 16 10:00:00 2026 3 run\n\r");
+  EXPECT_FALSE(fs::exists(logDir_ / ("KEX" + std::to_string(getpid()) + ".LOG")));
+
+  testing::WriteFileBytes(logDir_ / "KEXRole9.LOG", std::string(kRoleLogLimit + 1, 'x'));
+  ASSERT_EQ(OpenLogFile(9, LogScope::kRole), 0);
+  LogLine("afresh", 4);
+  CloseLogFile();
+  EXPECT_EQ(ReadFileBytes(logDir_ / "KEXRole9.LOG"), "Wed Dec 16 10:00:00 2026 4 afresh\n\r");
+}
+
+// Processes of one role that write its file at the same time leave every line whole.
+TEST_F(LogFile, ProcessesWritingOneFileAtOnceKeepTheirLinesWhole) {
+  MakeLogDirectory();
+  constexpr int kWriters = 4;
+  constexpr int kLines = 400;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      OpenLogFile(9, LogScope::kRole);
+      const std::string text = "writer " + std::to_string(w) + " says a line of some length";
+      for (int i = 0; i < kLines; ++i) LogLine(text.c_str(), i);
+      CloseLogFile();
+      _exit(0);
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+
+  const std::string log = ReadFileBytes(logDir_ / "KEXRole9.LOG");
+  std::vector<int> next(kWriters, 0);
+  std::size_t at = 0;
+  while (at < log.size()) {
+    const std::size_t end = log.find("\n\r", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = log.substr(at, end - at);
+    at = end + 2;
+    int number = -1, writer = -1;
+    char rest[64] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "Wed Dec 16 10:00:00 2026 %d writer %d %63[^\n]",
+                          &number, &writer, rest),
+              3)
+        << line;
+    ASSERT_TRUE(writer >= 0 && writer < kWriters) << line;
+    EXPECT_STREQ(rest, "says a line of some length") << line;
+    EXPECT_EQ(number, next[writer]++) << line;
+  }
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(next[w], kLines) << w;
 }
 
 TEST_F(LogFile, ThreadsNeverInterleave) {

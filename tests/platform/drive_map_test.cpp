@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
 #include "platform/path_resolve.h"
@@ -156,6 +159,47 @@ TEST(PathResolve, ExactNameWinsOverOtherCases) {
   EXPECT_EQ(Resolved("C:\\A.TXT"), c / "A.TXT");
   // Neither matches exactly: the first in byte order, whatever the directory's order.
   EXPECT_EQ(Resolved("C:\\a.TXT"), c / "A.TXT");
+}
+
+// What the resolver keeps of a folder: a name another program makes there later is found
+// once the folder's time moved; a reading made while the folder's time was recent is not
+// trusted, since a change within the same tick leaves the time as it was; and the process's
+// own changes through the platform drop what was kept even when the time tells nothing.
+TEST(PathResolve, KeptFoldersFollowTheirChanges) {
+  TestHome home;
+  const fs::path c = home.Drive('c');
+  const fs::path old = c / "OLD";
+  const fs::path recent = c / "RECENT";
+  fs::create_directories(old);
+  fs::create_directories(recent);
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(old, longAgo);
+
+  // Kept, then changed by someone else: the moved time makes the folder read again.
+  EXPECT_EQ(Resolved("C:\\OLD\\later.txt"), old / "later.txt");
+  Touch(old / "LATER.TXT");
+  EXPECT_EQ(Resolved("C:\\OLD\\later.txt"), old / "LATER.TXT");
+
+  // Read while recent, changed within the same tick (the time put back): read again.
+  const auto recentTime = fs::last_write_time(recent);
+  EXPECT_EQ(Resolved("C:\\RECENT\\same.txt"), recent / "same.txt");
+  Touch(recent / "SAME.TXT");
+  fs::last_write_time(recent, recentTime);
+  EXPECT_EQ(Resolved("C:\\RECENT\\same.txt"), recent / "SAME.TXT");
+
+  // The process's own delete, with the folder's time put back: the listing follows it.
+  const fs::path listed = c / "LISTED";
+  Touch(listed / "a");
+  Touch(listed / "B");
+  fs::last_write_time(listed, longAgo);
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder("C:\\LISTED", &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a"}));
+  ASSERT_EQ(os2::DosDelete("C:\\LISTED\\A"), 0);
+  fs::last_write_time(listed, longAgo);
+  ASSERT_EQ(ListFolder("C:\\LISTED", &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"B"}));
+  EXPECT_EQ(ListFolder("C:\\NOWHERE", &names), os2::ERROR_PATH_NOT_FOUND);
 }
 
 TEST(DriveMap, HostPathsShownAsOs2Paths) {

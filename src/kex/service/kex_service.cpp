@@ -28,6 +28,7 @@
 #include "kex/store/note_store.h"
 #include "kex/service/service_request.h"
 #include "kex/store/summary_select.h"
+#include "platform/free_memory.h"
 #include "platform/os2_codes.h"
 #include "platform/queue.h"
 #include "protocol/buffer_layout.h"
@@ -55,6 +56,16 @@ constexpr auto kWatchInterval = std::chrono::seconds(2);
 constexpr auto kNetworkReadSlice = std::chrono::milliseconds(40);
 constexpr auto kNetworkWatchInterval = std::chrono::milliseconds(200);
 constexpr auto kClientWriteWait = std::chrono::milliseconds(2000);
+// How often the service hands the memory its deliveries freed back to the system, and how
+// much free memory is worth it. A delivery of 9,999 notes takes 5 MB for the moment it is
+// sent; kept by the C library after it, the leftovers of every burst of deliveries add up.
+constexpr auto kReturnMemoryInterval = std::chrono::seconds(1);
+// How much may wait in the outboxes of all clients together before a summary asked for
+// waits its turn: each delivery waits whole in memory for its client to read it, and fifty
+// clients asking for months of 9,999 notes at once would hold 250 MB.
+constexpr std::size_t kDeliveryBudget = 16u * 1024 * 1024;
+constexpr auto kStalledOutbox = std::chrono::milliseconds(200);
+constexpr std::size_t kFreeMemoryKept = 1u << 20;
 constexpr std::size_t kOutboxBytes = 32u * 1024 * 1024;
 
 // A granted buffer holds the header and two records: what a context answer with its second
@@ -106,6 +117,8 @@ struct ServiceState {
   std::vector<std::uint8_t> contextBytes;  // the context as last sent
   std::vector<std::uint8_t> personBytes;   // the person list as last sent
   std::size_t deliveryLimit = kDefaultDeliveryLimit;
+  // Summaries asked for while the outboxes hold more than the budget, in the order asked.
+  std::deque<std::pair<int, ServiceRequest>> waitingSummaries;
   std::uint64_t buffersGranted = 0;
   std::uint64_t buffersReturned = 0;
 };
@@ -116,6 +129,7 @@ void ForgetClient(ServiceState& state, int pid, const char* why, int code) {
   LogLine(why, code);
   LogLine("Client forgotten: %d\n", pid);
   state.clients.erase(pid);
+  std::erase_if(state.waitingSummaries, [pid](const auto& held) { return held.first == pid; });
 }
 
 // Stamps the service's pid and role into a buffer it sends.
@@ -336,19 +350,21 @@ void AnswerTypedItem(ServiceState& state, int pid, const ServiceRequest& request
 
 // Sends a summary's notes as they are selected: message 30 and then 31s, chunk numbers 1,
 // 2, ... and 0 for the last. A full chunk is held back until a further note shows that it
-// is not the last one.
+// is not the last one. The notes go straight into the chunk that carries them: a delivery
+// of 9,999 notes is 5 MB, and every copy and clearing of it costs the client its wait.
 class SummaryChunks {
  public:
   SummaryChunks(ServiceState& state, int pid, std::uint32_t sequence)
       : state_(state), pid_(pid), sequence_(sequence) {
-    held_.reserve(kChunkRecords);
+    StartChunk();
   }
 
   // false once the client takes no more.
   bool Add(const NoteRecord& note) {
     if (broken_) return false;
-    if (held_.size() == kChunkRecords) Send(false);
-    held_.push_back(note);
+    if (held_ == kChunkRecords) Send(false);
+    std::memcpy(chunk_.data() + RecordOffset(held_), &note, kRecordSize);
+    ++held_;
     return !broken_;
   }
   // Sends what is held as the last chunk (an empty one when nothing was selected).
@@ -358,21 +374,30 @@ class SummaryChunks {
   // Ends the delivery with a last chunk that says the notes could not be read: the client
   // shows no list rather than a short or an empty one that would pass for the truth.
   void Fail() {
-    held_.clear();
+    held_ = 0;
     if (!broken_) Send(true, true);
   }
 
  private:
+  // A chunk of room for a full load of records, behind a cleared header.
+  void StartChunk() {
+    chunk_ = quince::ServiceBuffer(RecordOffset(kChunkRecords), quince::BlockFill::kFilledByMaker);
+    std::memset(chunk_.data(), 0, kBufferHeaderSize);
+    held_ = 0;
+  }
+
   void Send(bool last, bool failed = false) {
-    quince::ServiceBuffer buffer(kBufferHeaderSize + held_.size() * kRecordSize);
-    if (!held_.empty())
-      std::memcpy(buffer.data() + kBufferHeaderSize, held_.data(), held_.size() * kRecordSize);
+    quince::ServiceBuffer buffer = std::move(chunk_);
+    buffer.Truncate(RecordOffset(held_));
+    // A short last chunk goes in a block of its own size: one that waits in an outbox
+    // would hold a full chunk's room.
+    if (held_ < kChunkRecords) buffer = quince::ServiceBuffer(buffer.data(), buffer.size());
     buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(sent_ + 1));
     buffer.SetU32(kBufferSequence, sequence_);
     buffer.SetU16(kBufferRecordCount, failed ? static_cast<std::uint16_t>(kDeliveryFailed)
-                                             : static_cast<std::uint16_t>(held_.size()));
+                                             : static_cast<std::uint16_t>(held_));
     const std::uint8_t id = sent_ == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
-    held_.clear();
+    if (!last) StartChunk();
     if (SendToClient(state_, pid_, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
       LogLine("Summary delivery broken off at chunk: %d\n", static_cast<int>(sent_));
       broken_ = true;
@@ -384,7 +409,8 @@ class SummaryChunks {
   ServiceState& state_;
   int pid_;
   std::uint32_t sequence_;
-  std::vector<NoteRecord> held_;
+  quince::ServiceBuffer chunk_;
+  std::size_t held_ = 0;  // records in chunk_
   std::size_t sent_ = 0;
   bool broken_ = false;
 };
@@ -406,6 +432,37 @@ void AnswerSummary(ServiceState& state, int pid, const ServiceRequest& request) 
       LogLine(("Summary template refused (" + problem + "): %d\n").c_str(), templ.selectFlags);
   }
   chunks.Finish();
+}
+
+// What waits in the outboxes of the clients that read. An outbox that has taken nothing
+// for a while is a client that does not read: it is forgotten soon, and its answers must
+// not hold up the others' meanwhile.
+std::size_t BytesWaiting(const ServiceState& state) {
+  const Clock::time_point now = Clock::now();
+  std::size_t bytes = 0;
+  for (const auto& [pid, client] : state.clients)
+    for (const ClientOutlet* outlet : {&client.request, &client.response})
+      if (!outlet->outbox.empty() && now - outlet->fullSince < kStalledOutbox)
+        bytes += outlet->outboxBytes;
+  return bytes;
+}
+
+// A summary goes out at once while the outboxes hold less than the budget; else it waits,
+// behind those that wait already, for the clients to read what they have coming.
+void AnswerOrHoldSummary(ServiceState& state, int pid, const ServiceRequest& request) {
+  if (state.waitingSummaries.empty() && BytesWaiting(state) <= kDeliveryBudget) {
+    AnswerSummary(state, pid, request);
+    return;
+  }
+  state.waitingSummaries.emplace_back(pid, request);
+}
+
+void AnswerWaitingSummaries(ServiceState& state) {
+  while (!state.waitingSummaries.empty() && BytesWaiting(state) <= kDeliveryBudget) {
+    const auto [pid, request] = std::move(state.waitingSummaries.front());
+    state.waitingSummaries.pop_front();
+    AnswerSummary(state, pid, request);
+  }
 }
 
 // --- watching the database
@@ -481,6 +538,7 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
     case ServiceRequestKind::kGoodbye:
       LogLine("Goodbye from client: %d\n", pid);
       state.clients.erase(pid);
+      std::erase_if(state.waitingSummaries, [pid](const auto& held) { return held.first == pid; });
       return true;
     case ServiceRequestKind::kEnd:
       LogLine("End requested by: %d\n", pid);
@@ -498,7 +556,7 @@ bool Dispatch(ServiceState& state, os2::QueueMessage& message) {
         LogLine("Summary request without a template: %d\n",
                 static_cast<int>(message.buffer.size()));
       message.buffer.Free();  // the template's buffer is the service's again
-      AnswerSummary(state, pid, request);
+      AnswerOrHoldSummary(state, pid, request);
       break;
     case ServiceRequestKind::kItemById:
     case ServiceRequestKind::kItemByName:
@@ -594,9 +652,11 @@ int RunService(const ServiceOptions& options) {
   // edition looks whenever the loop wakes.
   const auto watchInterval = options.network ? kNetworkWatchInterval : kWatchInterval;
   auto nextWatch = Clock::now() + watchInterval;
+  auto nextReturn = Clock::now() + kReturnMemoryInterval;
   bool running = true;
   while (running && !g_stopRequested) {
     FlushOutboxes(state);
+    AnswerWaitingSummaries(state);
     // Wait for the next request, or for room in a client's queue that has answers waiting.
     const std::vector<const os2::Queue*> full = QueuesWithOutbox(state);
     std::vector<os2::Queue*> readers{&state.queue};
@@ -614,6 +674,10 @@ int RunService(const ServiceOptions& options) {
     if (Clock::now() >= nextWatch) {
       WatchDatabase(state);
       nextWatch = Clock::now() + watchInterval;
+    }
+    if (Clock::now() >= nextReturn) {
+      if (FreeHeapBytes() > 2 * kFreeMemoryKept) ReturnFreeMemory(kFreeMemoryKept);
+      nextReturn = Clock::now() + kReturnMemoryInterval;
     }
   }
   if (g_stopRequested) LogLine("Service stopped by signal: %d\n", 0);

@@ -501,7 +501,9 @@ int main(int argc, char** argv) {
 
   SetProcessTimeZone();
   g_phases.Mark("options, zone");
-  OpenLogFile(9);
+  // Runs from scripts and cron jobs, some at once: one log for all of them, not one file
+  // per run.
+  OpenLogFile(9, LogScope::kRole);
   g_phases.Mark("log");
   LoadUserOptions();
   SetIconDirectory(CurrentUserOptions().iconDir);
