@@ -3,6 +3,9 @@
 // custom view's icon.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dialogs/drop_handler.h"
@@ -12,6 +15,7 @@
 #include "platform/pm/pm_drive.h"
 #include "platform/pm/pm_messages.h"
 #include "platform/pm/pm_window.h"
+#include "session/options.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"
 #include "viewer/page_session.h"
@@ -110,6 +114,116 @@ TEST_F(ViewDialogTest, OkWritesThePeriodBackAndAnEqualEndIsNoEnd) {
   ASSERT_TRUE(ViewThroughDialog(kCommandPeriod, {TypeStep(kStartField, "dec 21 2026"),
                                                  TypeStep(kEndField, "dec 23 2026")}));
   EXPECT_EQ(CurrentPageSession().current.endTime, LocalTime("2026-12-23T00:00:00"));
+}
+
+// A start that names a period is that period when no end is typed.
+TEST_F(ViewDialogTest, AStartThatNamesAPeriodKeepsItsEnd) {
+  struct Case {
+    const char* start;
+    const char* from;
+    const char* to;  // null: no end
+  } cases[] = {
+      {"next monday through friday", "2026-12-21T00:00:00", "2026-12-25T23:59:59"},
+      {"dec 21 through dec 23", "2026-12-21T00:00:00", "2026-12-23T23:59:59"},
+      {"dec 21 2026", "2026-12-21T00:00:00", nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ViewThroughDialog(kCommandPeriod, {TypeStep(kStartField, c.start), TypeStep(kEndField, "")}))
+        << c.start;
+    const ViewRequest& current = CurrentPageSession().current;
+    EXPECT_EQ(current.startTime, LocalTime(c.from)) << c.start;
+    EXPECT_EQ(current.endTime, c.to != nullptr ? LocalTime(c.to) : 0u) << c.start;
+    const std::string page = ReadFileBytes(Host(CurrentPageSession().temporaryPage));
+    EXPECT_NE(page.find("Dentist"), std::string::npos) << c.start;
+    EXPECT_EQ(page.find("Budget review"), std::string::npos) << c.start;
+  }
+}
+
+// The end lies after the start: it is read forward from it even when the user's time
+// format reads texts towards the past.
+TEST_F(ViewDialogTest, TheEndIsReadForwardFromTheStart) {
+  CurrentContext().timeFormat &= static_cast<std::uint16_t>(~kParseForward);
+  ASSERT_TRUE(ViewThroughDialog(kCommandPeriod, {TypeStep(kStartField, "jan 11 2027"), TypeStep(kEndField, "jan 15")}));
+  const ViewRequest& current = CurrentPageSession().current;
+  EXPECT_EQ(current.startTime, LocalTime("2027-01-11T00:00:00"));
+  EXPECT_EQ(current.endTime, LocalTime("2027-01-15T00:00:00"));
+  EXPECT_NE(std::string(current.endText).find("2027"), std::string::npos) << current.endText;
+}
+
+// A text the parser cannot read is not taken for some other time: its message is shown,
+// the focus goes back to the field, the dialog stays and nothing is generated.
+TEST_F(ViewDialogTest, ATextTheParserRefusesIsShownAndTheDialogStays) {
+  struct Case {
+    USHORT field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {kStartField, "feb 31", "Sorry, \"31\" is not useful."},
+      {kStartField, "zz", "Sorry, \"zz\" is not meaningful."},
+      {kEndField, "feb 31", "Sorry, \"31\" is not useful."},
+  };
+  for (const Case& c : cases) {
+    ClearPmRecords();
+    const std::size_t loads = LoadCount();
+    bool stayed = false;
+    Inspect(kCommandPeriod,
+            {TypeStep(kStartField, c.field == kStartField ? c.text : "dec 21 2026"),
+             TypeStep(kEndField, c.field == kEndField ? c.text : ""), ClickStep(DID_OK),
+             CallStep([&](HWND dialog) {
+               stayed = WinIsWindowVisible(dialog);
+               EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialog, c.field)) << c.text;
+             })});
+    EXPECT_TRUE(stayed) << c.text;
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << c.text;
+    EXPECT_EQ(MessageBoxLog()[0].text, c.message);
+    EXPECT_EQ(MessageBoxLog()[0].caption, "Quince");
+    EXPECT_EQ(DialogLog().back().result, DID_CANCEL) << c.text;
+    EXPECT_EQ(LoadCount(), loads) << c.text;
+  }
+  EXPECT_FALSE(CurrentPageSession().pageExists);
+}
+
+// A page that cannot be made leaves the page shown with its own request (so that Save
+// writes it under its own name), and the dialog open with the reason shown.
+TEST_F(ViewDialogTest, APageThatCannotBeMadeKeepsTheDialogAndThePageShown) {
+  ASSERT_TRUE(ViewThroughDialog(kCommandMonth));
+  const std::string shown = CurrentPageSession().temporaryPage;
+  const std::size_t loads = LoadCount();
+  char html[kOptionPathSize] = {};
+  std::memcpy(html, CurrentUserOptions().defaultDir, sizeof html);
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    std::string message;
+  } cases[] = {
+      {"no folder", [] { SetFieldText(CurrentUserOptions().defaultDir, "C:\\QUINCE\\GONE"); }, "Error opening "},
+      {"no service",
+       [&] {
+         std::memcpy(CurrentUserOptions().defaultDir, html, sizeof html);
+         service_.reset();
+       },
+       "Error communicating with KEX Service process"},
+  };
+  for (const Case& c : cases) {
+    ClearPmRecords();
+    c.breakIt();
+    bool stayed = false;
+    Inspect(kCommandWeek, {ClickStep(DID_OK), CallStep([&](HWND dialog) { stayed = WinIsWindowVisible(dialog); })});
+    EXPECT_TRUE(stayed) << c.what;
+    ASSERT_FALSE(MessageBoxLog().empty()) << c.what;
+    EXPECT_EQ(MessageBoxLog().back().text.rfind(c.message, 0), 0u) << MessageBoxLog().back().text;
+    EXPECT_EQ(DialogLog().back().result, DID_CANCEL) << c.what;
+    const PageSession& session = CurrentPageSession();
+    EXPECT_EQ(session.current.viewType, kViewMonth) << c.what;
+    EXPECT_EQ(session.temporaryPage, shown) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(Host(shown))) << c.what;
+    EXPECT_EQ(LoadCount(), loads) << c.what;
+  }
+  // Save writes the month shown as the month.
+  PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
+  ASSERT_TRUE(WaitFor([] { return !CurrentPageSession().pageUnsaved; }));
+  EXPECT_NE(ReadFileBytes(folder_ / "HTML" / "Month.htm").find("Budget review"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "HTML" / "Week.htm"));
 }
 
 TEST_F(ViewDialogTest, SteppingKeysActOnTheFocusedTimeField) {
