@@ -80,15 +80,23 @@ int GenerateAndShow(const ViewRequest& request) {
     os2::DosDelete(page);
     return code;
   }
-  if (page != g_session.temporaryPage) DeleteTemporaryPage(g_session.temporaryPage);
+  const std::string previous = g_session.temporaryPage;
   g_session.temporaryPage = page;
+  const UserOptions& options = CurrentUserOptions();
+  if (options.autoSave) {
+    if (const int saved = SaveShownPage(request.outputPath); saved != 0) {
+      // Not saved, so not shown: the page on the screen keeps its file and its request.
+      g_session.temporaryPage = previous;
+      if (page != previous) os2::DosDelete(page);
+      return saved == -1 ? kPageSaveDeclined : saved;
+    }
+  }
+  if (page != previous) DeleteTemporaryPage(previous);
   {
     CritSecLock inside;
     SetFieldText(g_lastPage, page);
   }
-  const UserOptions& options = CurrentUserOptions();
   if (options.autoSave) {
-    if (SaveShownPage(request.outputPath) != 0) return 0;
     PostPath(kLoadPageMessage, request.outputPath);
     if (options.desktopShadow) CreateDesktopShadow(request.outputPath);
   } else {
@@ -114,9 +122,9 @@ void ReportPageFailure(int code, bool fromViewDialog) {
             os2::MB_OK | os2::MB_ERROR);
     return;
   }
-  // An open failure was shown by the page road; a request of no kind shows nothing
-  // outside the view dialog.
-  if (!fromViewDialog || code > 0) return;
+  // An open or copy failure was shown by the page road, and a declined overwrite was the
+  // user's own answer; a request of no kind shows nothing outside the view dialog.
+  if (!fromViewDialog || code > 0 || code == kPageSaveDeclined) return;
   char text[64];
   std::snprintf(text, sizeof text, "Error %i running QuinceWeb.", code);
   ShowBox(text, "QuinceWeb Error", os2::MB_OK | os2::MB_ERROR);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "dialogs/drop_handler.h"
@@ -14,7 +16,9 @@
 #include "platform/pm/pm_drag.h"
 #include "platform/pm/pm_drive.h"
 #include "platform/pm/pm_messages.h"
+#include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_window.h"
+#include "platform/webview/webview_probe.h"
 #include "session/options.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"
@@ -224,6 +228,45 @@ TEST_F(ViewDialogTest, APageThatCannotBeMadeKeepsTheDialogAndThePageShown) {
   ASSERT_TRUE(WaitFor([] { return !CurrentPageSession().pageUnsaved; }));
   EXPECT_NE(ReadFileBytes(folder_ / "HTML" / "Month.htm").find("Budget review"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "HTML" / "Week.htm"));
+}
+
+// With automatic saving, a page that is not saved is not shown either: the page on the
+// screen keeps its file and its request, and the dialog stays for another file name.
+TEST_F(ViewDialogTest, AnAutomaticSaveThatFailsKeepsTheDialogAndThePageShown) {
+  ASSERT_TRUE(ViewThroughDialog(kCommandMonth));
+  const std::string shown = CurrentPageSession().temporaryPage;
+  CurrentUserOptions().autoSave = 1;
+  CurrentUserOptions().promptOverwrite = 1;
+  WriteFileBytes(folder_ / "HTML" / "Week.htm", "saved before");
+  struct Case {
+    const char* file;
+    std::optional<ULONG> answer;
+    const char* message;
+  } cases[] = {
+      {"C:\\QUINCE\\HTML\\Week.htm", MBID_NO, "exists, overwrite it?"},
+      {"C:\\QUINCE\\GONE\\Week.htm", std::nullopt, "Error 3 saving "},
+  };
+  for (const Case& c : cases) {
+    ClearPmRecords();
+    if (c.answer) QueueMessageBoxAnswer(*c.answer);
+    bool stayed = false;
+    Inspect(kCommandWeek, {TypeStep(kFileField, c.file), ClickStep(DID_OK),
+                           CallStep([&](HWND dialog) { stayed = WinIsWindowVisible(dialog); })});
+    EXPECT_TRUE(stayed) << c.file;
+    ASSERT_EQ(MessageBoxLog().size(), 1u) << c.file;
+    EXPECT_NE(MessageBoxLog()[0].text.find(c.message), std::string::npos) << MessageBoxLog()[0].text;
+    EXPECT_EQ(DialogLog().back().result, DID_CANCEL) << c.file;
+    EXPECT_EQ(CurrentPageSession().current.viewType, kViewMonth) << c.file;
+    EXPECT_EQ(CurrentPageSession().temporaryPage, shown) << c.file;
+    EXPECT_EQ(ViewerPage(Viewer()), shown) << c.file;
+    EXPECT_TRUE(std::filesystem::exists(Host(shown))) << c.file;
+  }
+  EXPECT_EQ(ReadFileBytes(folder_ / "HTML" / "Week.htm"), "saved before");
+  // Nothing else is left in the folder: the pages that were not saved went.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "HTML"))
+    files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files.size(), 2u);
 }
 
 TEST_F(ViewDialogTest, SteppingKeysActOnTheFocusedTimeField) {
