@@ -169,7 +169,9 @@ void Close(HWND window) {
                                        ViewerString(kStringWarningTitle).c_str(), 0,
                                        MB_YESNOCANCEL | MB_QUERY | MB_MOVEABLE);
     if (answer == MBID_CANCEL || answer == MBID_ERROR) return;
-    if (answer == MBID_YES) SaveAs(window);
+    // Yes goes on only once the page is saved: a Save As cancelled, or a save that failed,
+    // returns to the window with the page.
+    if (answer == MBID_YES && SaveAs(window) != 0) return;
   }
   CloseServiceConnection();
   g_main.connected = false;

@@ -294,6 +294,15 @@ TEST_F(QwebSessionTest, ClosingWithAnUnsavedPageAsks) {
   EXPECT_FALSE(CurrentMainWindow().closeAccepted);
   EXPECT_TRUE(ServiceReachable());
   EXPECT_TRUE(CurrentMainWindow().connected);
+  // Yes, and Cancel in the Save As it opens: back to the window with the page.
+  QueueMessageBoxAnswer(MBID_YES);
+  QueueFileDialogAnswer(std::nullopt);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return !FileDialogLog().empty(); }));
+  PumpMessages();
+  EXPECT_FALSE(CurrentMainWindow().closeAccepted);
+  EXPECT_TRUE(CurrentMainWindow().connected);
+  EXPECT_TRUE(CurrentPageSession().pageUnsaved);
   // Yes: Save As, then the close goes on.
   QueueMessageBoxAnswer(MBID_YES);
   QueueFileDialogAnswer(std::string(kHtml) + "Kept.htm");
