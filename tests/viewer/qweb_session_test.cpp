@@ -420,6 +420,35 @@ TEST_F(QwebSessionTest, ASignalEndsTheViewerWithoutItsScratchFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
 }
 
+// A viewer that was killed leaves its scratch files; the next one takes them over, and
+// they go at its end, instead of staying for good.
+TEST_F(QwebSessionTest, ScratchFilesOfAKilledViewerAreTakenOver) {
+  StartService();
+  const std::string program = ProgramPath("qweb").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !std::filesystem::exists(folder_ / "qweb.tmp"); ++i) usleep(20000);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  WriteFileBytes(folder_ / "Note.log", "left by the killed viewer");
+
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "Note.log"), sizeof(NoteRecord));
+  QueueMessageBoxAnswer(MBID_NO);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  FinishViewer();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Note.log"));
+}
+
 // The scratch files at exit: kept with -keeptemp, else removed.
 class ScratchAtExitTest : public ViewerSession, public ::testing::WithParamInterface<bool> {};
 
