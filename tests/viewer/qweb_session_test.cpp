@@ -449,6 +449,31 @@ TEST_F(QwebSessionTest, ScratchFilesOfAKilledViewerAreTakenOver) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Note.log"));
 }
 
+// Without a display nobody could see or answer a window: the viewer says so and ends,
+// whatever its arguments.
+TEST(QwebWithoutADisplayTest, SaysSoAndEnds) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv headless("QUINCE_HEADLESS", std::nullopt);
+  ScopedEnv display("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  std::filesystem::current_path(home.path());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-bogus"}, {"-query"}}) {
+    const ProgramRun run = RunProgram("qweb", args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qweb: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+              "(qwebgen makes pages without one)\n");
+  }
+  // A display that is named but cannot be opened.
+  ScopedEnv nowhere("DISPLAY", ":4711");
+  const ProgramRun run = RunProgram("qweb", {});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("qweb: no display could be opened (DISPLAY=:4711)\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
+}
+
 // The scratch files at exit: kept with -keeptemp, else removed.
 class ScratchAtExitTest : public ViewerSession, public ::testing::WithParamInterface<bool> {};
 
