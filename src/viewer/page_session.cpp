@@ -16,6 +16,8 @@
 #include "platform/pm/pm_msgbox.h"
 #include "platform/pm/pm_resources.h"
 #include "platform/webview/webview.h"
+#include "service/connection.h"
+#include "service/context_fetch.h"
 #include "session/output_files.h"
 
 namespace quince {
@@ -41,6 +43,16 @@ void ShowBox(const std::string& text, const std::string& title, os2::ULONG style
 
 void DeleteTemporaryPage(const std::string& path) {
   if (!path.empty()) os2::DosDelete(path);
+}
+
+// A service that has gone (stopped, killed, started again by someone) is reached again, and
+// started when nobody did, as at start-up; the new one's context is fetched, since it may
+// be another's. Whether it was reached anew.
+bool ReachServiceAgain() {
+  bool reconnected = false;
+  if (ReconnectService(&reconnected) != 0 || !reconnected) return false;
+  FetchContext();
+  return true;
 }
 
 }  // namespace
@@ -75,7 +87,10 @@ int GenerateAndShow(const ViewRequest& request) {
   // A name of its own for every page; the page on the screen keeps its file until the new
   // one is complete, so that a failure leaves it to be looked at and saved.
   const std::string page = ReserveTemporaryPage();
-  const int code = GeneratePage(page, request);
+  ReachServiceAgain();
+  int code = GeneratePage(page, request);
+  // The service went while it was asked: once more, from the one reached again.
+  if (code == kPageNoDelivery && ReachServiceAgain()) code = GeneratePage(page, request);
   if (code != 0) {
     os2::DosDelete(page);
     return code;

@@ -15,6 +15,7 @@
 #include "platform/pm/pm_dialog.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
+#include "dialogs/view_dialog.h"
 #include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/pm/pm_drag.h"
@@ -337,6 +338,23 @@ TEST_F(QwebSessionTest, AServiceThatDoesNotDeliverKeepsThePageShown) {
   EXPECT_EQ(LoadCount(), loads);
   EXPECT_EQ(CurrentPageSession().temporaryPage, shown);
   EXPECT_TRUE(std::filesystem::exists(Host(shown)));
+}
+
+// A service that was stopped and started again is reached again: the next pages come from
+// the new one, without a restart of the viewer.
+TEST_F(QwebSessionTest, AServiceStartedAgainIsReachedAgain) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandMonth));
+  service_.reset();
+  ASSERT_EQ(world_->Kexnote({"add", "call", "--start", "2026-12-22 15:00", "--what", "Call the bank"}).status, 0);
+  StartService();
+  ASSERT_TRUE(ChooseAndWaitForPage(kCommandRefresh));
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Call the bank"), std::string::npos)
+      << ReadFileBytes(Host(CurrentPageSession().temporaryPage));
+  ASSERT_TRUE(ViewThroughDialog(kCommandWeek, {TypeStep(kStartField, "dec 21 2026")}));
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Dentist"), std::string::npos);
+  EXPECT_EQ(BoxesTitled("QuinceWeb error"), 0u);
 }
 
 TEST_F(QwebSessionTest, MissingPicturesOfAPageGiveOneBoxAtATime) {
