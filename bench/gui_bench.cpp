@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_menu.h"
-#include "platform/pm/pm_picture.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview.h"
 
 namespace {

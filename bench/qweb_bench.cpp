@@ -22,9 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_messages.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/dialog_script.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview.h"
 #include "platform/webview/webview_probe.h"
 #include "viewer/command_line.h"

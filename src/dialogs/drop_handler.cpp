@@ -10,8 +10,12 @@
 
 #include "common/directory_ops.h"
 #include "common/log_file.h"
-#include "platform/pm/pm_drag.h"
-#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/drag.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 

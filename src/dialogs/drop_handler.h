@@ -6,7 +6,7 @@
 // message 4246 once the source reports that it is done.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace quince {
 

@@ -4,8 +4,12 @@
 
 #include <cstring>
 
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/dialogs.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 #include "timetext/field_message.h"
 
 namespace quince {

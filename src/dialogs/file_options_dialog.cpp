@@ -3,7 +3,9 @@
 
 #include "dialogs/help_binding.h"
 #include "session/options.h"
-#include "platform/pm/pm_dialog.h"
+#include "platform/pm/dialogs.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
 #include "timetext/note_record.h"
 
 namespace quince {

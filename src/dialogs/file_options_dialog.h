@@ -2,7 +2,7 @@
 // automatic saving, the prompt before overwriting and the desktop shadow of a saved page.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace quince {
 

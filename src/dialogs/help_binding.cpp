@@ -6,6 +6,8 @@
 
 #include "common/directory_ops.h"
 #include "dialogs/field_helpers.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 

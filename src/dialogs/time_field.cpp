@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/pm/pm_dialog.h"
+#include "platform/pm/dialogs.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "pages/view_request.h"
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 #include "timetext/note_record.h"
 
 namespace quince {

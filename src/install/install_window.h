@@ -4,7 +4,7 @@
 #pragma once
 
 #include "install/install_state.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/messages.h"
 
 namespace quince {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/pm/pm_window.h"
+#include "platform/pm/types.h"
 
 namespace quince {
 

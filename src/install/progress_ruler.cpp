@@ -8,8 +8,12 @@
 #include <memory>
 
 #include "install/install_windows.h"
-#include "platform/pm/pm_gpi.h"
-#include "platform/pm/pm_messages.h"
+#include "platform/pm/gpi.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 

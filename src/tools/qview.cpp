@@ -12,7 +12,10 @@
 #include <string>
 
 #include "platform/help/help_manager.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A note file, pod or time given to the main window (dropped on the page or named on the
 // command line) becomes the current request and is shown at once.
 #include "dialogs/drop_handler.h"
-#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/message_box.h"
 #include "pages/dispatcher.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"

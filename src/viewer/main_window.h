@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 #include "timetext/time_value.h"
 
 namespace quince {

@@ -8,7 +8,7 @@
 
 #include "dialogs/view_dialog.h"
 #include "pages/view_request.h"
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace quince {
 

@@ -6,8 +6,8 @@
 #include "common/directory_ops.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/view_dialog.h"
-#include "platform/pm/pm_messages.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
 #include "viewer/main_window.h"
 #include "viewer/page_session.h"
 

@@ -2,7 +2,7 @@
 // Product Information box and the dialogs' templates.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace quince {
 

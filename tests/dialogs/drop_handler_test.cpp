@@ -9,9 +9,11 @@
 
 #include "common/log_file.h"
 #include "dialogs/drop_handler.h"
-#include "platform/pm/pm_drag.h"
-#include "platform/pm/pm_msgbox.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/drag.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "pm/pm_fixture.h"
 #include "support/test_support.h"
 

@@ -11,8 +11,12 @@
 #include "install/install_run.h"
 #include "install/install_window.h"
 #include "install/install_windows.h"
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_picture.h"
+#include "platform/pm/dialog_script.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/windows.h"
 #include "pm_gtk/gtk_fixture.h"
 
 namespace quince {

@@ -9,8 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_menu.h"
+#include "platform/pm/dialog_script.h"
+#include "platform/pm/dialogs.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/menus.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "pm/pm_fixture.h"
 
 namespace quince {

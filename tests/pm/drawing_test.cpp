@@ -5,8 +5,12 @@
 
 #include <filesystem>
 
-#include "platform/pm/pm_gpi.h"
-#include "platform/pm/pm_picture.h"
+#include "platform/pm/gpi.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "pm/pm_fixture.h"
 #include "support/test_support.h"
 

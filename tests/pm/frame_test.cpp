@@ -6,8 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pm/pm_menu.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/menus.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "pm/pm_fixture.h"
 
 namespace quince {

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/windows.h"
 #include "pm/pm_fixture.h"
 
 namespace quince {

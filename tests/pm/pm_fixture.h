@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/pm_state.h"
 
 namespace quince::testing {
 

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "pm/pm_fixture.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/windows.h"
 
 namespace quince {
 namespace {

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "dialogs/drop_handler.h"
-#include "platform/pm/pm_drag.h"
-#include "platform/pm/pm_picture.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/drag.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/windows.h"
 #include "pm_gtk/gtk_fixture.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/pm/pm_picture.h"
+#include "platform/pm/picture.h"
 #include "pm_gtk/gtk_fixture.h"
 #include "support/test_support.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/pm_state.h"
 #include "support/test_support.h"
 
 namespace quince::testing {

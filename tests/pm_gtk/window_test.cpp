@@ -6,11 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_gpi.h"
-#include "platform/pm/pm_menu.h"
-#include "platform/pm/pm_msgbox.h"
-#include "platform/pm/pm_picture.h"
+#include "platform/pm/dialog_script.h"
+#include "platform/pm/dialogs.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/gpi.h"
+#include "platform/pm/menus.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "pm_gtk/gtk_fixture.h"
 
 namespace quince {

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_types.h"
+#include "platform/pm/dialog_script.h"
 #include "support/service_harness.h"
 #include "support/test_support.h"
 

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pm/pm_drag.h"
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_messages.h"
-#include "platform/pm/pm_msgbox.h"
-#include "platform/pm/pm_picture.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/dialog_script.h"
+#include "platform/pm/drag.h"
+#include "platform/pm/drive.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview.h"
 #include "platform/webview/webview_probe.h"
 #include "viewer/main_window.h"

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/pm/pm_resources.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 
 namespace quince::testing {
 

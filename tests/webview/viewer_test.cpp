@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/pm/pm_drive.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/viewer_address.h"
 #include "platform/webview/webview_probe.h"
 #include "pm/pm_fixture.h"

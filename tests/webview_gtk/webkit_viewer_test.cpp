@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/pm/pm_picture.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/picture.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview_probe.h"
 #include "pm_gtk/gtk_fixture.h"
 #include "support/test_support.h"

@@ -13,7 +13,12 @@
 
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/menus.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/webview.h"
 
 namespace quince::help {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/pm/pm_window.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 

@@ -1,7 +1,11 @@
 // Dialog scripts: the steps that stand in for a user while a dialog waits for input, and
 // the record of how dialogs ended.
-#include "platform/pm/pm_dialog.h"
-#include "platform/pm/pm_internal.h"
+//
+// Sections: steps and queued scripts; the script of an open dialog; running a step.
+#include "platform/pm/dialog_script.h"
+
+#include "platform/pm/dialogs.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince {
 
@@ -11,6 +15,8 @@ namespace {
 constexpr auto kWaitLimit = std::chrono::seconds(10);
 
 }  // namespace
+
+// ---- Steps and queued scripts --------------------------------------------------------
 
 DialogStep TypeStep(os2::USHORT id, std::string text) {
   DialogStep step;
@@ -57,16 +63,52 @@ DialogStep WaitForStep(os2::ULONG message) {
 }
 
 void QueueDialogScript(os2::ULONG dialogId, std::vector<DialogStep> steps) {
-  pm::PmState& state = pm::State();
-  std::lock_guard guard(state.lock);
-  state.scripts[dialogId].push_back(std::move(steps));
+  pm::ScriptState& scripts = pm::Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.queued[dialogId].push_back(std::move(steps));
 }
 
-const std::vector<DialogRecord>& DialogLog() { return pm::State().dialogLog; }
+const std::vector<DialogRecord>& DialogLog() { return pm::Scripts().dialogLog; }
 
 }  // namespace quince
 
 namespace quince::pm {
+
+// ---- The script of an open dialog ----------------------------------------------------
+
+void StartDialogScript(Window& dialog) {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  auto queued = scripts.queued.find(dialog.dialogId);
+  if (queued == scripts.queued.end() || queued->second.empty()) return;
+  const std::vector<DialogStep>& steps = queued->second.front();
+  scripts.running[dialog.handle].steps.assign(steps.begin(), steps.end());
+  queued->second.pop_front();
+}
+
+void RecordDialogEnd(Window& dialog, os2::ULONG result) {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  auto running = scripts.running.find(dialog.handle);
+  const bool scripted = running != scripts.running.end();
+  if (scripted) running->second.steps.clear();
+  scripts.dialogLog.push_back(DialogRecord{dialog.dialogId, dialog.text, result, scripted});
+}
+
+void ForgetDialogScript(os2::HWND dialog) {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.running.erase(dialog);
+}
+
+void NoteDispatched(Window& window, os2::ULONG message) {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  auto running = scripts.running.find(window.handle);
+  if (running != scripts.running.end()) ++running->second.unclaimed[message];
+}
+
+// ---- Running a step ------------------------------------------------------------------
 
 namespace {
 
@@ -106,13 +148,45 @@ void RunStep(os2::HWND dialog, const DialogStep& step) {
     case DialogStep::Kind::kCall:
       if (step.call) step.call(dialog);
       break;
-    case DialogStep::Kind::kWaitFor:
-      if (Window* window = Find(dialog)) {
-        window->waitingFor = step.message;
-        window->waitDeadline = Clock::now() + kWaitLimit;
+    case DialogStep::Kind::kWaitFor: {
+      ScriptState& scripts = Scripts();
+      std::lock_guard guard(scripts.lock);
+      auto running = scripts.running.find(dialog);
+      if (running != scripts.running.end()) {
+        running->second.waitingFor = step.message;
+        running->second.waitDeadline = Clock::now() + kWaitLimit;
       }
       break;
+    }
   }
+}
+
+// What the script of a waiting dialog has to do now.
+enum class Due { kNothing, kStep, kGiveUp, kCancel };
+
+Due NextStep(os2::HWND dialog, DialogStep* step) {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  auto found = scripts.running.find(dialog);
+  if (found == scripts.running.end()) {
+    // Nobody is there to answer on the headless backend.
+    return Ops().kind == PmBackend::kHeadless ? Due::kCancel : Due::kNothing;
+  }
+  DialogScriptRun& run = found->second;
+  if (run.waitingFor != 0) {
+    // The message may have come before the script began to wait for it.
+    auto seen = run.unclaimed.find(run.waitingFor);
+    if (seen == run.unclaimed.end() || seen->second == 0) {
+      return Clock::now() < run.waitDeadline ? Due::kNothing : Due::kGiveUp;
+    }
+    --seen->second;
+    run.waitingFor = 0;
+  }
+  // The steps used up: the user the script stood in for is gone.
+  if (run.steps.empty()) return Due::kCancel;
+  *step = run.steps.front();
+  run.steps.pop_front();
+  return Due::kStep;
 }
 
 }  // namespace
@@ -121,39 +195,31 @@ bool RunDialogScriptStep() {
   Window* dialog = WaitingDialog();
   if (dialog == nullptr) return false;
   const os2::HWND handle = dialog->handle;
-  if (dialog->waitingFor != 0) {
-    // The message may have come before the script began to wait for it.
-    auto seen = dialog->unclaimed.find(dialog->waitingFor);
-    if (seen == dialog->unclaimed.end() || seen->second == 0) {
-      if (Clock::now() < dialog->waitDeadline) return false;
+  DialogStep step;
+  switch (NextStep(handle, &step)) {
+    case Due::kNothing:
+      return false;
+    case Due::kStep:
+      RunStep(handle, step);
+      return true;
+    case Due::kGiveUp:
       os2::WinDismissDlg(handle, os2::DID_ERROR);
       return true;
-    }
-    --seen->second;
-    dialog->waitingFor = 0;
-  }
-  if (!dialog->script.empty()) {
-    const DialogStep step = dialog->script.front();
-    dialog->script.pop_front();
-    RunStep(handle, step);
-    return true;
-  }
-  // Nobody is there to answer: the steps are used up, or the headless backend has no user.
-  if (dialog->scripted || Ops().kind == PmBackend::kHeadless) {
-    os2::WinDismissDlg(handle, os2::DID_CANCEL);
-    return true;
+    case Due::kCancel:
+      os2::WinDismissDlg(handle, os2::DID_CANCEL);
+      return true;
   }
   return false;
 }
 
 std::optional<Clock::time_point> NextScriptDeadline() {
   Window* dialog = WaitingDialog();
-  if (dialog == nullptr || dialog->waitingFor == 0) return std::nullopt;
-  return dialog->waitDeadline;
-}
-
-void NoteDispatched(Window& window, os2::ULONG message) {
-  if (window.scripted) ++window.unclaimed[message];
+  if (dialog == nullptr) return std::nullopt;
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  auto found = scripts.running.find(dialog->handle);
+  if (found == scripts.running.end() || found->second.waitingFor == 0) return std::nullopt;
+  return found->second.waitDeadline;
 }
 
 }  // namespace quince::pm

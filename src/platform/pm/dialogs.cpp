@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/pm_dialog.h"
+#include "platform/pm/dialogs.h"
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -76,17 +77,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProcedure, HMODULE module,
   dialog->dialogId = dialogId;
   dialog->procedure = dialogProcedure;
   CenterOn(*dialog, Find(owner));
-  PmState& state = State();
-  {
-    std::lock_guard guard(state.lock);
-    auto scripts = state.scripts.find(dialogId);
-    if (scripts != state.scripts.end() && !scripts->second.empty()) {
-      const std::vector<quince::DialogStep>& steps = scripts->second.front();
-      dialog->script.assign(steps.begin(), steps.end());
-      dialog->scripted = true;
-      scripts->second.pop_front();
-    }
-  }
+  StartDialogScript(*dialog);
   const HWND handle = dialog->handle;
   Ops().created(*dialog);
   for (const ControlTemplate& control : layout->controls) {
@@ -150,12 +141,7 @@ bool WinDismissDlg(HWND handle, ULONG result) {
   if (dialog == nullptr || !dialog->dialog) return false;
   dialog->result = result;
   dialog->dismissed = true;
-  dialog->script.clear();
-  {
-    PmState& state = State();
-    std::lock_guard guard(state.lock);
-    state.dialogLog.push_back(quince::DialogRecord{dialog->dialogId, dialog->text, result, dialog->scripted});
-  }
+  RecordDialogEnd(*dialog, result);
   WinShowWindow(handle, false);
   return true;
 }

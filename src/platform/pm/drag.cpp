@@ -12,7 +12,9 @@
 #include <set>
 
 #include "platform/file_io.h"
+#include "platform/pm/drag.h"
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -369,7 +371,7 @@ bool DropOnWindow(os2::HWND target, const std::vector<ExternalDragItem>& items, 
 
 bool OfferDrag(os2::HWND window, const ExternalDragItem& item) {
   pm::Window* record = pm::Find(window);
-  return record != nullptr && pm::Ops().offerDrag(*record, item);
+  return record != nullptr && pm::Driver().offerDrag(*record, item);
 }
 
 int ExternalRenderRequests() {

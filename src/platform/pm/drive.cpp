@@ -1,13 +1,16 @@
 // What a user does, done by a program (tests, dialog scripts): keys, menus, clicks,
-// typing, focus and closing, each through the backend so that on the GTK desktop the real
-// widgets act; and the records kept of message boxes, file dialogs and sounds.
-#include "platform/pm/pm_internal.h"
+// typing, focus and closing, each through the backend's test driver so that on the GTK
+// desktop the real widgets act; and the answers and records of message boxes, file
+// dialogs and sounds.
+#include "platform/pm/drive.h"
+
+#include "platform/pm/test_driver.h"
 
 namespace quince {
 
 using pm::Find;
 using pm::FindChild;
-using pm::Ops;
+using pm::Driver;
 using pm::Window;
 
 void PressKey(os2::HWND window, os2::USHORT flags, os2::USHORT key) {
@@ -18,7 +21,7 @@ std::vector<MenuItemState> OpenMenu(os2::HWND frame, os2::USHORT submenuId) {
   std::vector<MenuItemState> states;
   Window* window = Find(frame);
   if (window == nullptr) return states;
-  Ops().simulateOpenMenu(*window, submenuId);
+  Driver().openMenu(*window, submenuId);
   window = Find(frame);
   Window* menu = window != nullptr ? Find(window->menu) : nullptr;
   if (menu == nullptr) return states;
@@ -47,12 +50,12 @@ bool SelectMenuItem(os2::HWND frame, os2::USHORT id) {
   if (menu == nullptr) return false;
   pm::MenuItem* bar = pm::BarItemHolding(*menu, id);
   if (bar == nullptr) return false;
-  Ops().simulateOpenMenu(*window, bar->id);
+  Driver().openMenu(*window, bar->id);
   window = Find(frame);
   menu = window != nullptr ? Find(window->menu) : nullptr;
   pm::MenuItem* item = menu != nullptr ? pm::FindMenuItem(menu->menuItems, id) : nullptr;
   if (item == nullptr || (item->attributes & os2::MIA_DISABLED) != 0) return false;
-  Ops().simulateMenuItem(*window, id);
+  Driver().chooseMenuItem(*window, id);
   return true;
 }
 
@@ -60,7 +63,7 @@ bool ClickControl(os2::HWND parent, os2::USHORT id) {
   Window* window = Find(parent);
   Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
   if (control == nullptr || (control->style & os2::WS_DISABLED) != 0) return false;
-  Ops().simulateClick(*control);
+  Driver().click(*control);
   return true;
 }
 
@@ -68,7 +71,7 @@ bool TypeText(os2::HWND parent, os2::USHORT id, const std::string& text) {
   Window* window = Find(parent);
   Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
   if (control == nullptr || control->kind != pm::WindowKind::kEntry) return false;
-  Ops().simulateType(*control, text);
+  Driver().type(*control, text);
   return true;
 }
 
@@ -76,50 +79,59 @@ bool FocusControl(os2::HWND parent, os2::USHORT id) {
   Window* window = Find(parent);
   Window* control = window != nullptr ? FindChild(*window, id) : nullptr;
   if (control == nullptr) return false;
-  Ops().simulateFocus(*control);
+  Driver().focus(*control);
   return true;
 }
 
 bool CloseWindow(os2::HWND window) {
   Window* top = pm::TopLevelOf(Find(window));
   if (top == nullptr) return false;
-  Ops().simulateClose(*top);
+  Driver().close(*top);
   return true;
 }
 
 bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND to, os2::LONG toX, os2::LONG toY) {
   Window* source = Find(from);
   Window* target = Find(to);
-  return source != nullptr && target != nullptr && Ops().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
+  return source != nullptr && target != nullptr && Driver().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
 }
 
 void SetMessageBoxResponder(MessageBoxResponder responder) {
-  pm::State().messageBoxResponder = std::move(responder);
+  pm::ScriptState& scripts = pm::Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.messageBoxResponder = std::move(responder);
 }
 
-void QueueMessageBoxAnswer(os2::ULONG answer) { pm::State().messageBoxAnswers.push_back(answer); }
+void QueueMessageBoxAnswer(os2::ULONG answer) {
+  pm::ScriptState& scripts = pm::Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.messageBoxAnswers.push_back(answer);
+}
 
-const std::vector<MessageBoxRecord>& MessageBoxLog() { return pm::State().messageBoxLog; }
+const std::vector<MessageBoxRecord>& MessageBoxLog() { return pm::Scripts().messageBoxLog; }
 
 void QueueFileDialogAnswer(std::optional<std::string> path) {
-  pm::State().fileDialogAnswers.push_back(std::move(path));
+  pm::ScriptState& scripts = pm::Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.fileDialogAnswers.push_back(std::move(path));
 }
 
-const std::vector<FileDialogRecord>& FileDialogLog() { return pm::State().fileDialogLog; }
+const std::vector<FileDialogRecord>& FileDialogLog() { return pm::Scripts().fileDialogLog; }
 
-const std::vector<BeepRecord>& BeepLog() { return pm::State().beepLog; }
+const std::vector<BeepRecord>& BeepLog() { return pm::Scripts().beepLog; }
 
 void ClearPmRecords() {
-  pm::PmState& state = pm::State();
-  std::lock_guard guard(state.lock);
-  state.scripts.clear();
-  state.dialogLog.clear();
-  state.messageBoxAnswers.clear();
-  state.messageBoxResponder = nullptr;
-  state.messageBoxLog.clear();
-  state.fileDialogAnswers.clear();
-  state.fileDialogLog.clear();
-  state.beepLog.clear();
+  // The scripts of dialogs that are open stay theirs: they end with their dialogs.
+  pm::ScriptState& scripts = pm::Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.queued.clear();
+  scripts.dialogLog.clear();
+  scripts.messageBoxAnswers.clear();
+  scripts.messageBoxResponder = nullptr;
+  scripts.messageBoxLog.clear();
+  scripts.fileDialogAnswers.clear();
+  scripts.fileDialogLog.clear();
+  scripts.beepLog.clear();
 }
 
 }  // namespace quince

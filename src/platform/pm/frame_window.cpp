@@ -3,8 +3,9 @@
 // what the user does to the frame (commands, menu openings, help, closing).
 #include <algorithm>
 
+#include "platform/pm/frame_window.h"
+#include "platform/pm/menus.h"
 #include "platform/pm/pm_internal.h"
-#include "platform/pm/pm_menu.h"
 
 namespace quince::pm {
 

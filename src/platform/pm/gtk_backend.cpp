@@ -3,14 +3,14 @@
 // its child windows. Waiting for messages runs GTK's main loop, so that the desktop's
 // events and the window system's messages are served by one thread.
 //
-// Sections: start and waiting; keys; top-level windows; child windows; changes; user
-// actions done by a program; the backend table.
+// Sections: start and waiting; keys; top-level windows; child windows; changes; the
+// backend table. What a program does in the user's place is gtk_drive.cpp's.
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "platform/pm/gtk_embed.h"
 #include "platform/pm/gtk_part.h"
-#include "platform/pm/pm_gpi.h"
 
 namespace quince::pm {
 
@@ -34,38 +34,6 @@ std::string MnemonicLabel(const std::string& text) {
     }
   }
   return label;
-}
-
-// A child of a layout keeps the size it was last given until its layout is laid out anew,
-// which a new size asked for in the middle of laying out does not bring about: the child
-// is given its size here, where it stands.
-static gboolean OnIdleResize(gpointer data) {
-  GtkWidget* widget = GTK_WIDGET(data);
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (parent != nullptr && GTK_IS_LAYOUT(parent) && gtk_widget_get_visible(widget)) {
-    int width = 0, height = 0;
-    gtk_widget_get_size_request(widget, &width, &height);
-    gtk_widget_get_preferred_size(widget, nullptr, nullptr);
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(widget, &allocation);
-    if (allocation.width != width || allocation.height != height) {
-      allocation.width = width;
-      allocation.height = height;
-      gtk_widget_size_allocate(widget, &allocation);
-    }
-  } else {
-    gtk_widget_queue_resize(widget);
-  }
-  g_object_unref(widget);
-  return G_SOURCE_REMOVE;
-}
-
-void RequestWidgetSize(GtkWidget* widget, int width, int height) {
-  int oldWidth = -1, oldHeight = -1;
-  gtk_widget_get_size_request(widget, &oldWidth, &oldHeight);
-  if (oldWidth == width && oldHeight == height) return;
-  gtk_widget_set_size_request(widget, width, height);
-  g_idle_add(OnIdleResize, g_object_ref(widget));
 }
 
 GtkWindow* GtkTopLevelOf(Window* window) {
@@ -429,102 +397,36 @@ void PointerChanged(Window& window) {
 
 void Beep(os2::ULONG, os2::ULONG) { gdk_display_beep(gdk_display_get_default()); }
 
-bool Drawn(Window& topLevel, int timeLimitMilliseconds) {
-  GtkPart* part = PartOf(topLevel);
-  return part != nullptr && part->widget != nullptr && WaitUntilDrawn(part->widget, timeLimitMilliseconds);
-}
-
-// ---- User actions done by a program --------------------------------------------------
-
-void SimulateClick(Window& control) {
-  GtkPart* part = PartOf(control);
-  if (part != nullptr && part->widget != nullptr && GTK_IS_BUTTON(part->widget)) {
-    gtk_button_clicked(GTK_BUTTON(part->widget));
-    return;
-  }
-  UserClicked(control);
-}
-
-void SimulateFocus(Window& control) {
-  GtkPart* part = PartOf(control);
-  if (part != nullptr && part->widget != nullptr && gtk_widget_get_can_focus(part->widget)) {
-    gtk_widget_grab_focus(part->widget);
-  }
-  // Without a window manager the desktop may not pass the focus on; the record follows
-  // the user's intent either way.
-  if (Window* again = Find(control.handle)) UserFocused(*again);
-}
-
-void SimulateType(Window& entry, const std::string& text) {
-  const os2::HWND handle = entry.handle;
-  SimulateFocus(entry);
-  Window* again = Find(handle);
-  GtkPart* part = again != nullptr ? PartOf(*again) : nullptr;
-  if (part == nullptr || part->widget == nullptr) return;
-  part->updating = true;
-  gtk_entry_set_text(GTK_ENTRY(part->widget), text.c_str());
-  part->updating = false;
-  UserEdited(*again, gtk_entry_get_text(GTK_ENTRY(part->widget)));
-}
-
-void SimulateOpenMenu(Window& frame, os2::USHORT submenuId) { OpenMenuOnScreen(frame, submenuId); }
-void SimulateMenuItem(Window& frame, os2::USHORT id) { ChooseMenuItemOnScreen(frame, id); }
-
-void SimulateClose(Window& topLevel) {
-  GtkPart* part = PartOf(topLevel);
-  if (part != nullptr && part->widget != nullptr && GTK_IS_WINDOW(part->widget)) {
-    gtk_window_close(GTK_WINDOW(part->widget));
-    return;
-  }
-  UserClose(topLevel);
-}
-
 // ---- The backend table ---------------------------------------------------------------
 
-Backend MakeBackend() {
-  Backend backend;
-  backend.kind = PmBackend::kGtk;
-  backend.sizesClients = true;
-  backend.start = Start;
-  backend.wake = Wake;
-  backend.wait = Wait;
-  backend.created = Created;
-  backend.destroyed = Destroyed;
-  backend.dialogReady = LayOutDialog;
-  backend.textChanged = TextChanged;
-  backend.visibilityChanged = VisibilityChanged;
-  backend.enabledChanged = EnabledChanged;
-  backend.placementChanged = PlacementChanged;
-  backend.checkChanged = CheckChanged;
-  backend.focusChanged = FocusChanged;
-  backend.invalidated = Invalidated;
-  backend.surfaceChanged = SurfaceChanged;
-  backend.menuItemChanged = MenuItemChanged;
-  backend.pointerChanged = PointerChanged;
-  backend.messageBox = ShowMessageBox;
-  backend.fileDialog = ShowFileDialog;
-  backend.beep = Beep;
-  backend.capture = CaptureTopLevel;
-  backend.captureScreen = CaptureWholeScreen;
-  backend.drawn = Drawn;
-  backend.simulateClick = SimulateClick;
-  backend.simulateType = SimulateType;
-  backend.simulateFocus = SimulateFocus;
-  backend.simulateOpenMenu = SimulateOpenMenu;
-  backend.simulateMenuItem = SimulateMenuItem;
-  backend.simulateClose = SimulateClose;
-  backend.offerDrag = OfferDragOnScreen;
-  backend.dragWithMouse = DragWithMouseOnScreen;
-  backend.screenWidth = ScreenWidth;
-  backend.screenHeight = ScreenHeight;
-  return backend;
-}
+constexpr Backend kBackend{
+    .kind = PmBackend::kGtk,
+    .sizesClients = true,
+    .start = Start,
+    .wake = Wake,
+    .wait = Wait,
+    .created = Created,
+    .destroyed = Destroyed,
+    .dialogReady = LayOutDialog,
+    .textChanged = TextChanged,
+    .visibilityChanged = VisibilityChanged,
+    .enabledChanged = EnabledChanged,
+    .placementChanged = PlacementChanged,
+    .checkChanged = CheckChanged,
+    .focusChanged = FocusChanged,
+    .invalidated = Invalidated,
+    .surfaceChanged = SurfaceChanged,
+    .menuItemChanged = MenuItemChanged,
+    .pointerChanged = PointerChanged,
+    .messageBox = ShowMessageBox,
+    .fileDialog = ShowFileDialog,
+    .beep = Beep,
+    .screenWidth = ScreenWidth,
+    .screenHeight = ScreenHeight,
+};
 
 }  // namespace
 
-const Backend& GtkBackend() {
-  static const Backend backend = MakeBackend();
-  return backend;
-}
+const Backend& GtkBackend() { return kBackend; }
 
 }  // namespace quince::pm

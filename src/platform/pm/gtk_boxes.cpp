@@ -10,6 +10,7 @@
 #include "platform/drive_map.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/gtk_part.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -137,8 +138,7 @@ os2::ULONG ShowMessageBox(MessageBoxRecord& box) {
   answer.box = &box;
   g_signal_connect(dialog, "response", G_CALLBACK(OnBoxResponse), &answer);
   gtk_widget_show_all(dialog);
-  const PmState& state = State();
-  if (!state.messageBoxAnswers.empty() || state.messageBoxResponder) {
+  if (MessageBoxAnswersScripted()) {
     WaitUntilDrawn(dialog, kScriptedBoxWait);
     if (const std::optional<os2::ULONG> scripted = ScriptedMessageBoxAnswer(box)) {
       answer.result = *scripted;

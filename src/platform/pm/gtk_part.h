@@ -1,5 +1,5 @@
 // The GTK side of a window: the widgets that show it and the helpers the GTK backend's
-// files share. Only the GTK and WebKit backend files include this.
+// files share. Only the GTK backend's files include this; the web view has gtk_embed.h.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/pm/drag.h"
+#include "platform/pm/gtk_embed.h"
 #include "platform/pm/pm_internal.h"
 
 namespace quince::pm {
@@ -54,10 +56,6 @@ bool CaptureWholeScreen(const std::string& pngPath);
 // Runs GTK until the top level has been drawn once (or the time limit passes).
 bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds);
 GtkWindow* GtkTopLevelOf(Window* window);
-// Gives a widget the size it asks for. A size asked for while GTK is laying out the window
-// (a window sized in answer to its parent's new size) would be lost, so the widget is also
-// laid out again once GTK is idle.
-void RequestWidgetSize(GtkWidget* widget, int width, int height);
 
 // Drops from other programs (gtk_drag.cpp): makes the widget a drop target that delivers
 // to the window.

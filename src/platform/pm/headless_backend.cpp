@@ -1,11 +1,12 @@
 // The headless backend: windows exist only as their records. Waiting is a wait on the
 // queue's condition variable; message boxes and file dialogs take their scripted answers
-// (or the default button, or Cancel); what a user would do is done on the records.
+// (or the default button, or Cancel). What a program does in the user's place is done on
+// the records (headless_drive.cpp).
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/pm_gpi.h"
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -57,75 +58,37 @@ bool AnswerFileDialog(Window* /*owner*/, os2::FILEDLG& dialog) {
 }
 
 void Beep(os2::ULONG, os2::ULONG) {}
-
-bool Capture(Window& topLevel, const std::string& pngPath) {
-  Window* client = Find(topLevel.client);
-  return SaveWindowPicture(client != nullptr ? client->handle : topLevel.handle, pngPath);
-}
-
-bool Drawn(Window&, int) { return true; }
-bool CaptureScreen(const std::string&) { return false; }
-
-void Click(Window& control) { UserClicked(control); }
-
-void Type(Window& entry, const std::string& text) {
-  UserFocused(entry);
-  if (Window* again = Find(entry.handle)) UserEdited(*again, text);
-}
-
-void Focus(Window& control) { UserFocused(control); }
-void OpenMenu(Window& frame, os2::USHORT submenuId) { UserMenuOpening(frame, submenuId); }
-void ChooseMenuItem(Window& frame, os2::USHORT id) { UserMenuCommand(frame, id); }
-void Close(Window& topLevel) { UserClose(topLevel); }
-bool OfferDrag(Window&, const ExternalDragItem&) { return false; }
-bool DragWithMouse(Window&, os2::LONG, os2::LONG, Window&, os2::LONG, os2::LONG) { return false; }
 os2::LONG ScreenWidth() { return kScreenWidth; }
 os2::LONG ScreenHeight() { return kScreenHeight; }
 
-Backend MakeBackend() {
-  Backend backend;
-  backend.kind = PmBackend::kHeadless;
-  backend.sizesClients = false;
-  backend.start = Start;
-  backend.wake = Wake;
-  backend.wait = Wait;
-  backend.created = Nothing;
-  backend.destroyed = Nothing;
-  backend.dialogReady = Nothing;
-  backend.textChanged = Nothing;
-  backend.visibilityChanged = Nothing;
-  backend.enabledChanged = Nothing;
-  backend.placementChanged = Nothing;
-  backend.checkChanged = Nothing;
-  backend.focusChanged = Nothing;
-  backend.invalidated = Nothing;
-  backend.surfaceChanged = Nothing;
-  backend.menuItemChanged = NothingForItem;
-  backend.pointerChanged = Nothing;
-  backend.messageBox = AnswerMessageBox;
-  backend.fileDialog = AnswerFileDialog;
-  backend.beep = Beep;
-  backend.capture = Capture;
-  backend.captureScreen = CaptureScreen;
-  backend.drawn = Drawn;
-  backend.simulateClick = Click;
-  backend.simulateType = Type;
-  backend.simulateFocus = Focus;
-  backend.simulateOpenMenu = OpenMenu;
-  backend.simulateMenuItem = ChooseMenuItem;
-  backend.simulateClose = Close;
-  backend.offerDrag = OfferDrag;
-  backend.dragWithMouse = DragWithMouse;
-  backend.screenWidth = ScreenWidth;
-  backend.screenHeight = ScreenHeight;
-  return backend;
-}
+constexpr Backend kBackend{
+    .kind = PmBackend::kHeadless,
+    .sizesClients = false,
+    .start = Start,
+    .wake = Wake,
+    .wait = Wait,
+    .created = Nothing,
+    .destroyed = Nothing,
+    .dialogReady = Nothing,
+    .textChanged = Nothing,
+    .visibilityChanged = Nothing,
+    .enabledChanged = Nothing,
+    .placementChanged = Nothing,
+    .checkChanged = Nothing,
+    .focusChanged = Nothing,
+    .invalidated = Nothing,
+    .surfaceChanged = Nothing,
+    .menuItemChanged = NothingForItem,
+    .pointerChanged = Nothing,
+    .messageBox = AnswerMessageBox,
+    .fileDialog = AnswerFileDialog,
+    .beep = Beep,
+    .screenWidth = ScreenWidth,
+    .screenHeight = ScreenHeight,
+};
 
 }  // namespace
 
-const Backend& HeadlessBackend() {
-  static const Backend backend = MakeBackend();
-  return backend;
-}
+const Backend& HeadlessBackend() { return kBackend; }
 
 }  // namespace quince::pm

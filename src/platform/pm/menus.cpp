@@ -5,8 +5,8 @@
 // Sections: menu items; accelerator tables; keys; menu actions.
 #include <cctype>
 
+#include "platform/pm/menus.h"
 #include "platform/pm/pm_internal.h"
-#include "platform/pm/pm_menu.h"
 
 namespace quince::pm {
 

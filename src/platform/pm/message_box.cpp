@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pm/message_box.h"
 #include "platform/pm/pm_internal.h"
-#include "platform/pm/pm_msgbox.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -45,16 +46,27 @@ os2::ULONG DefaultOf(os2::ULONG style, const std::vector<os2::ULONG>& buttons) {
 
 }  // namespace
 
+bool MessageBoxAnswersScripted() {
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  return !scripts.messageBoxAnswers.empty() || scripts.messageBoxResponder;
+}
+
 std::optional<os2::ULONG> ScriptedMessageBoxAnswer(const MessageBoxRecord& box) {
-  PmState& state = State();
+  ScriptState& scripts = Scripts();
   for (int asked = 0; asked <= kHelpAnswersAllowed; ++asked) {
     std::optional<os2::ULONG> answer;
-    if (!state.messageBoxAnswers.empty()) {
-      answer = state.messageBoxAnswers.front();
-      state.messageBoxAnswers.pop_front();
-    } else if (state.messageBoxResponder) {
-      answer = state.messageBoxResponder(box);
+    MessageBoxResponder responder;
+    {
+      std::lock_guard guard(scripts.lock);
+      if (!scripts.messageBoxAnswers.empty()) {
+        answer = scripts.messageBoxAnswers.front();
+        scripts.messageBoxAnswers.pop_front();
+      } else {
+        responder = scripts.messageBoxResponder;
+      }
     }
+    if (!answer && responder) answer = responder(box);
     if (!answer) return std::nullopt;
     if (std::find(box.buttons.begin(), box.buttons.end(), *answer) == box.buttons.end()) {
       return os2::MBID_ERROR;
@@ -68,10 +80,11 @@ std::optional<os2::ULONG> ScriptedMessageBoxAnswer(const MessageBoxRecord& box) 
 }
 
 std::optional<std::optional<std::string>> ScriptedFileDialogAnswer() {
-  PmState& state = State();
-  if (state.fileDialogAnswers.empty()) return std::nullopt;
-  std::optional<std::string> answer = state.fileDialogAnswers.front();
-  state.fileDialogAnswers.pop_front();
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  if (scripts.fileDialogAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = scripts.fileDialogAnswers.front();
+  scripts.fileDialogAnswers.pop_front();
   return answer;
 }
 
@@ -95,9 +108,9 @@ ULONG WinMessageBox(HWND /*parent*/, HWND owner, const char* text, const char* c
   box.owner = owner;
   box.windowId = windowId;
   box.result = Ops().messageBox(box);
-  PmState& state = State();
-  std::lock_guard guard(state.lock);
-  state.messageBoxLog.push_back(box);
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.messageBoxLog.push_back(box);
   return box.result;
 }
 
@@ -110,17 +123,17 @@ HWND WinFileDlg(HWND /*parent*/, HWND owner, FILEDLG* dialog) {
   if (!Ops().fileDialog(Find(owner), *dialog)) return NULLHANDLE;
   record.result = dialog->lReturn;
   if (dialog->lReturn == DID_OK) record.chosen = dialog->szFullFile;
-  PmState& state = State();
-  std::lock_guard guard(state.lock);
-  state.fileDialogLog.push_back(record);
+  ScriptState& scripts = Scripts();
+  std::lock_guard guard(scripts.lock);
+  scripts.fileDialogLog.push_back(record);
   return HWND_DESKTOP;
 }
 
 bool WinAlarm(HWND /*desktop*/, ULONG style) {
   {
-    PmState& state = State();
-    std::lock_guard guard(state.lock);
-    state.beepLog.push_back(quince::BeepRecord{0, style});
+    ScriptState& scripts = Scripts();
+    std::lock_guard guard(scripts.lock);
+    scripts.beepLog.push_back(quince::BeepRecord{0, style});
   }
   Ops().beep(0, 0);
   return true;
@@ -130,9 +143,9 @@ int DosBeep(ULONG frequency, ULONG duration) {
   // The platform accepts 0x25 to 0x7FFF Hz.
   if (frequency < 0x25 || frequency > 0x7FFF) return ERROR_INVALID_FREQUENCY;
   {
-    PmState& state = State();
-    std::lock_guard guard(state.lock);
-    state.beepLog.push_back(quince::BeepRecord{frequency, duration});
+    ScriptState& scripts = Scripts();
+    std::lock_guard guard(scripts.lock);
+    scripts.beepLog.push_back(quince::BeepRecord{frequency, duration});
   }
   Ops().beep(frequency, duration);
   return 0;

@@ -7,7 +7,10 @@
 // timers; pumping for tests.
 #include <algorithm>
 
+#include "platform/pm/message_queue.h"
+
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 

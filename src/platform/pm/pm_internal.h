@@ -4,6 +4,11 @@
 // The records are the truth: a backend mirrors them on the screen (GTK) or not at all
 // (headless), and reports what the user does through the User* calls below, which change
 // the records and send the messages the window system sends.
+//
+// A backend's table names every call; one left out, or given as null, does not compile,
+// so the window system never calls through a null pointer. What only tests and scripts
+// need (acting as the user, drags from outside, pictures, scripted answers) is the test
+// driver's, in test_driver.h.
 #pragma once
 
 #include <chrono>
@@ -16,13 +21,17 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/pm/pm_drag.h"
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_picture.h"
-#include "platform/pm/pm_resources.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/frame_window.h"
+#include "platform/pm/gpi.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 
 namespace quince::pm {
 
@@ -94,14 +103,6 @@ struct Window {
   os2::ULONG result = 0;
   std::vector<MenuItem> menuItems;  // the menu window's bar
 
-  // A dialog's script (empty when it has none), and the messages its procedure was given
-  // that no WaitForStep has taken yet.
-  bool scripted = false;
-  std::deque<DialogStep> script;
-  std::map<os2::ULONG, int> unclaimed;
-  os2::ULONG waitingFor = 0;
-  Clock::time_point waitDeadline;
-
   // Painting.
   bool invalid = false;
   bool paints = false;  // gets WM_PAINT (program classes and plain windows)
@@ -153,48 +154,55 @@ struct WindowClass {
   bool builtIn = false;
 };
 
-// The calls a backend provides. Every call but wake() runs on the window's thread.
+// One entry of a backend's table: a function that the backend must give. The table is
+// built as a constant with every entry named; an entry left out has no value to take and
+// a null one is not a constant, so either is a compile error.
+template <typename Signature>
+class Entry;
+
+template <typename Result, typename... Arguments>
+class Entry<Result(Arguments...)> {
+ public:
+  using Function = Result (*)(Arguments...);
+  consteval Entry(Function function) : function_(function) {
+    if (function == nullptr) throw "a backend's entry is null";
+  }
+  Result operator()(Arguments... arguments) const { return function_(std::forward<Arguments>(arguments)...); }
+
+ private:
+  Function function_;
+};
+
+// The calls a backend provides to mirror the records. Every call but wake() runs on the
+// window's thread.
 struct Backend {
-  PmBackend kind = PmBackend::kNone;
+  PmBackend kind;
   // Whether the backend sizes a frame's client itself (and reports it by UserResized).
-  bool sizesClients = false;
-  bool (*start)() = nullptr;
+  bool sizesClients;
+  Entry<bool()> start;
   // Any thread: something was posted to the queue.
-  void (*wake)(MessageQueue& queue) = nullptr;
+  Entry<void(MessageQueue& queue)> wake;
   // Nothing to do on the queue: wait until something may have arrived or the deadline.
-  void (*wait)(MessageQueue& queue, std::optional<Clock::time_point> deadline) = nullptr;
-  void (*created)(Window& window) = nullptr;
-  void (*destroyed)(Window& window) = nullptr;
-  void (*dialogReady)(Window& dialog) = nullptr;
-  void (*textChanged)(Window& window) = nullptr;
-  void (*visibilityChanged)(Window& window) = nullptr;
-  void (*enabledChanged)(Window& window) = nullptr;
-  void (*placementChanged)(Window& window) = nullptr;
-  void (*checkChanged)(Window& window) = nullptr;
-  void (*focusChanged)(Window& window) = nullptr;
+  Entry<void(MessageQueue& queue, std::optional<Clock::time_point> deadline)> wait;
+  Entry<void(Window& window)> created;
+  Entry<void(Window& window)> destroyed;
+  Entry<void(Window& dialog)> dialogReady;
+  Entry<void(Window& window)> textChanged;
+  Entry<void(Window& window)> visibilityChanged;
+  Entry<void(Window& window)> enabledChanged;
+  Entry<void(Window& window)> placementChanged;
+  Entry<void(Window& window)> checkChanged;
+  Entry<void(Window& window)> focusChanged;
   // The window needs its WM_PAINT (invalidated), or its surface changed (drawn).
-  void (*invalidated)(Window& window) = nullptr;
-  void (*surfaceChanged)(Window& window) = nullptr;
-  void (*menuItemChanged)(Window& menu, const MenuItem& item) = nullptr;
-  void (*pointerChanged)(Window& window) = nullptr;
-  os2::ULONG (*messageBox)(MessageBoxRecord& box) = nullptr;
-  bool (*fileDialog)(Window* owner, os2::FILEDLG& dialog) = nullptr;
-  void (*beep)(os2::ULONG frequency, os2::ULONG duration) = nullptr;
-  bool (*capture)(Window& topLevel, const std::string& pngPath) = nullptr;
-  bool (*captureScreen)(const std::string& pngPath) = nullptr;
-  bool (*drawn)(Window& topLevel, int timeLimitMilliseconds) = nullptr;
-  // User actions done by a program; the headless backend does them on the records.
-  void (*simulateClick)(Window& control) = nullptr;
-  void (*simulateType)(Window& entry, const std::string& text) = nullptr;
-  void (*simulateFocus)(Window& control) = nullptr;
-  void (*simulateOpenMenu)(Window& frame, os2::USHORT submenuId) = nullptr;
-  void (*simulateMenuItem)(Window& frame, os2::USHORT id) = nullptr;
-  void (*simulateClose)(Window& topLevel) = nullptr;
-  bool (*offerDrag)(Window& window, const ExternalDragItem& item) = nullptr;
-  bool (*dragWithMouse)(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX,
-                        os2::LONG toY) = nullptr;
-  os2::LONG (*screenWidth)() = nullptr;
-  os2::LONG (*screenHeight)() = nullptr;
+  Entry<void(Window& window)> invalidated;
+  Entry<void(Window& window)> surfaceChanged;
+  Entry<void(Window& menu, const MenuItem& item)> menuItemChanged;
+  Entry<void(Window& window)> pointerChanged;
+  Entry<os2::ULONG(MessageBoxRecord& box)> messageBox;
+  Entry<bool(Window* owner, os2::FILEDLG& dialog)> fileDialog;
+  Entry<void(os2::ULONG frequency, os2::ULONG duration)> beep;
+  Entry<os2::LONG()> screenWidth;
+  Entry<os2::LONG()> screenHeight;
 };
 
 const Backend& HeadlessBackend();
@@ -214,14 +222,6 @@ struct PmState {
   os2::HWND active = os2::NULLHANDLE;
   std::map<os2::HACCEL, os2::AccelTableTemplate> accelTables;
   os2::HACCEL nextAccel = 0x200;
-  std::map<os2::ULONG, std::deque<std::vector<DialogStep>>> scripts;
-  std::vector<DialogRecord> dialogLog;
-  std::deque<os2::ULONG> messageBoxAnswers;
-  MessageBoxResponder messageBoxResponder;
-  std::vector<MessageBoxRecord> messageBoxLog;
-  std::deque<std::optional<std::string>> fileDialogAnswers;
-  std::vector<FileDialogRecord> fileDialogLog;
-  std::vector<BeepRecord> beepLog;
 };
 
 PmState& State();
@@ -267,7 +267,7 @@ void SetFocusTo(Window* window, bool fromUser);
 void Invalidate(Window& window);
 void ResizeFrameClient(Window& frame);
 
-// User actions reported by a backend (or done by a program through pm_drive.h).
+// User actions reported by a backend (or done by a program through drive.h).
 // TranslateKey applies the accelerators of the frame or dialog and F1; UserKey also sends
 // the rest to the focus window as WM_CHAR.
 bool TranslateKey(Window* target, os2::USHORT flags, os2::USHORT key);
@@ -289,22 +289,11 @@ MenuItem* FindMenuItem(std::vector<MenuItem>& items, os2::USHORT id);
 // The bar item whose pull-down holds `id` (null when none does).
 MenuItem* BarItemHolding(Window& menu, os2::USHORT id);
 
-// Dialog scripts (dialog_script.cpp): runs one step of an open dialog's script when one
-// is due; true when it did something.
-bool RunDialogScriptStep();
-std::optional<Clock::time_point> NextScriptDeadline();
-void NoteDispatched(Window& window, os2::ULONG message);
-
 // Painting (gpi.cpp).
 void PaintSurfaceTo(Window& window, void* cairoContext);
 void ResizeSurface(Window& window);
 
-// The answer a script gives to a message box (queued answers, then the responder); none
-// when nothing is scripted. A Help answer sends WM_HELP to the owner and asks again.
-std::optional<os2::ULONG> ScriptedMessageBoxAnswer(const MessageBoxRecord& box);
-std::optional<std::optional<std::string>> ScriptedFileDialogAnswer();
-
-// Records of the headless backend and drags.
+// Drags (drag.cpp): forgets the string handles, drag information and stand-in sources.
 void ResetDrags();
 
 }  // namespace quince::pm

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -190,7 +192,7 @@ void ResetPm() {
   state.focus = os2::NULLHANDLE;
   state.active = os2::NULLHANDLE;
   state.initialized = false;
-  ClearPmRecords();
+  pm::ResetScripts();
   pm::ResetDrags();
   ResetResources();
 }

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/resources.h"
 
 namespace quince {
 

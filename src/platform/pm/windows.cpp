@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/pm_gpi.h"
+#include "platform/pm/gpi.h"
 #include "platform/pm/pm_internal.h"
+#include "platform/pm/test_driver.h"
 
 namespace quince::pm {
 
@@ -154,6 +155,7 @@ bool WinDestroyWindow(HWND handle) {
     std::erase_if(window->queue->timers, [handle](const Timer& timer) { return timer.window == handle; });
   }
   Ops().destroyed(*window);
+  if (window->dialog) ForgetDialogScript(handle);
   PmState& state = State();
   std::lock_guard guard(state.lock);
   if (Window* parent = Find(window->parent)) std::erase(parent->children, handle);

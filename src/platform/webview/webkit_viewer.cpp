@@ -15,11 +15,12 @@
 // Sections: the web context; serving files; signals; the backend's calls.
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/file_io.h"
-#include "platform/pm/gtk_part.h"
+#include "platform/pm/gtk_embed.h"
 #include "platform/webview/viewer_address.h"
 #include "platform/webview/viewer_state.h"
 
@@ -234,13 +235,10 @@ void Create(ViewerState& viewer) {
   g_signal_connect(part->view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   g_signal_connect(part->view, "notify::title", G_CALLBACK(OnTitle), nullptr);
   g_signal_connect(part->view, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
-  pm::GtkPart* client = pm::PartOf(viewer.client);
-  if (client != nullptr && client->container != nullptr) {
-    gtk_layout_put(GTK_LAYOUT(client->container), part->view, 0, 0);
-  }
+  if (GtkWidget* client = pm::EmbeddingContainer(viewer.client)) gtk_layout_put(GTK_LAYOUT(client), part->view, 0, 0);
   gtk_widget_set_size_request(part->view, std::max<os2::LONG>(1, viewer.cx), std::max<os2::LONG>(1, viewer.cy));
   // Drops on the page are the client window's, as the program attaches its handler there.
-  pm::ConnectDropTarget(part->view, viewer.client);
+  pm::AcceptDropsFor(part->view, viewer.client);
   gtk_widget_show(part->view);
 }
 

@@ -8,8 +8,11 @@
 #include <map>
 #include <memory>
 
-#include "platform/pm/pm_drive.h"
-#include "platform/pm/pm_resources.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/messages.h"
+#include "platform/pm/pm_state.h"
+#include "platform/pm/resources.h"
+#include "platform/pm/windows.h"
 #include "platform/webview/viewer_address.h"
 #include "platform/webview/viewer_state.h"
 

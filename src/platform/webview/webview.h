@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pm/pm_window.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 

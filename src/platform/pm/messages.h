@@ -3,7 +3,7 @@
 // dialogs and message boxes end with. Private messages of a program lie above WM_USER.
 #pragma once
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 

@@ -1,7 +1,10 @@
 // Message boxes, the standard file dialog and the sounds of the window system.
 #pragma once
 
-#include "platform/pm/pm_window.h"
+#include <string>
+#include <vector>
+
+#include "platform/pm/types.h"
 
 namespace os2 {
 
@@ -90,3 +93,20 @@ struct FILEDLG {
 HWND WinFileDlg(HWND parent, HWND owner, FILEDLG* dialog);
 
 }  // namespace os2
+
+namespace quince {
+
+// A message box as it was shown and answered.
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  os2::ULONG style = 0;
+  std::vector<os2::ULONG> buttons;  // MBID_ values in the order shown
+  os2::ULONG icon = 0;              // MB_ICON bits of the style
+  os2::ULONG defaultButton = 0;     // MBID_ of the default button
+  os2::HWND owner = os2::NULLHANDLE;
+  os2::ULONG windowId = 0;
+  os2::ULONG result = 0;
+};
+
+}  // namespace quince

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_window.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 

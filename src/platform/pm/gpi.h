@@ -2,11 +2,16 @@
 // text and fonts of the window system, drawn with cairo. Coordinates count from the
 // window's bottom-left corner upwards. Every window that paints keeps its picture in a
 // surface of its own, so that a presentation space from WinGetPS may draw at any time
-// (an inverted band, for instance) and the screen shows it at the next frame.
+// (an inverted band, for instance) and the screen shows it at the next frame. The
+// operations a window drew are recorded, and its painted surface can be read.
 #pragma once
 
-#include "platform/pm/pm_resources.h"
-#include "platform/pm/pm_window.h"
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pm/types.h"
 
 namespace os2 {
 
@@ -125,3 +130,33 @@ ULONG WinQueryPresParam(HWND window, ULONG id, ULONG id2, ULONG* foundId, ULONG 
 LONG WinQuerySysColor(HWND desktop, LONG index, LONG reserved);
 
 }  // namespace os2
+
+namespace quince {
+
+// One drawing operation, in the window's coordinates (y upwards).
+struct DrawOp {
+  enum class Kind { kFill, kLine, kBox, kText };
+  Kind kind = Kind::kFill;
+  os2::RECTL area;           // fill, box; a line from (xLeft, yBottom) to (xRight, yTop)
+  std::uint32_t rgb = 0;     // the colour as 0xRRGGBB
+  bool invert = false;       // drawn with FM_INVERT
+  bool filled = false;       // a box's inside
+  std::string text;          // text drawn at (area.xLeft, area.yBottom), its baseline
+  std::string font;          // "10.System Proportional"
+};
+
+// The operations drawn on the window since it was made or the log was cleared.
+const std::vector<DrawOp>& DrawLog(os2::HWND window);
+void ClearDrawLog(os2::HWND window);
+
+// Writes the window's painted surface (everything its WM_PAINT and presentation spaces
+// drew) as a PNG file. False when the window has never painted or the file cannot be
+// written.
+bool SaveWindowPicture(os2::HWND window, const std::string& pngPath);
+
+// The colour (0xRRGGBB) of one pixel of the window's painted surface, in the window's
+// coordinates (y upwards); nothing when the window has not painted or the point lies
+// outside.
+std::optional<std::uint32_t> PictureColorAt(os2::HWND window, os2::LONG x, os2::LONG y);
+
+}  // namespace quince

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pm_types.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 

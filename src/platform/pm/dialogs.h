@@ -3,8 +3,7 @@
 // that read and set a control's text, check state and enabled state.
 #pragma once
 
-#include "platform/pm/pm_resources.h"
-#include "platform/pm/pm_window.h"
+#include "platform/pm/types.h"
 
 namespace os2 {
 
