@@ -104,6 +104,11 @@ HWND CreateViewer(HWND client) {
   return viewer;
 }
 
+std::string InFolder(std::string folder, const char* name) {
+  if (folder.empty() || folder.back() != '\\') folder.push_back('\\');
+  return folder + name;
+}
+
 void SecondStage(HWND window) {
   CurrentPageSession().viewer = CreateViewer(window);
   if (!g_main.noteFile.empty()) {
@@ -111,11 +116,7 @@ void SecondStage(HWND window) {
   } else if (g_main.noteTime != 0) {
     WinPostMsg(window, kDroppedTimeMessage, MPFROMLONG(static_cast<LONG>(g_main.noteTime)), 0);
   } else {
-    char current[kRequestPathSize] = {};
-    CurrentDirectory(current, static_cast<int>(sizeof current));
-    std::string start(current);
-    if (start.empty() || start.back() != '\\') start.push_back('\\');
-    LoadPage(start + "QWEB.HTM");
+    LoadPage(StartPagePath());
   }
 }
 
@@ -204,6 +205,19 @@ void LoadPage(const std::string& path) {
   if (viewer == NULLHANDLE) return;
   if (WXViewIsLoading(viewer) != 0) WXViewStopLoad(viewer);
   WXViewLoad(viewer, ("file:///" + path).c_str(), 1, 0);
+}
+
+std::string StartPagePath() {
+  char current[kRequestPathSize] = {};
+  CurrentDirectory(current, static_cast<int>(sizeof current));
+  const std::string places[] = {
+      InFolder(CurrentUserOptions().defaultDir, kStartPage),
+      InFolder(InFolder(ProgramDirectory(), "HTML"), kStartPage),
+      InFolder(current, kStartPage),
+  };
+  for (const std::string& place : places)
+    if (FileExists(place.c_str())) return place;
+  return places[0];
 }
 
 // ---- The procedure -------------------------------------------------------------------------------

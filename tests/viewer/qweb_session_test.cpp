@@ -83,7 +83,7 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
   StartService();
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
-  EXPECT_EQ(ViewerLoads(Viewer())[0], "file:///C:\\QUINCE\\QWEB.HTM");
+  EXPECT_EQ(ViewerLoads(Viewer())[0], "file:///C:\\QUINCE\\HTML\\QWEB.HTM");
   const std::vector<MenuItemState> file = OpenMenu(Frame(), kFileMenu);
   ASSERT_EQ(file.size(), 5u);
   EXPECT_EQ(file[0].text, "~Save\tF2");
@@ -128,6 +128,40 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
     EXPECT_FALSE(std::filesystem::exists(Host(first)));
   }
 }
+
+// The start page links to the pages saved beside it: it is looked for in the HTML folder
+// of the options first, then in the current directory; a missing one is named.
+struct StartPageCase {
+  bool inHtml, inCurrent;
+  const char* loaded;  // null: nothing loaded, the load error names the HTML folder's
+};
+
+class StartPageTest : public ViewerSession, public ::testing::WithParamInterface<StartPageCase> {};
+
+TEST_P(StartPageTest, IsFoundWhereThePagesAre) {
+  const StartPageCase& c = GetParam();
+  const std::filesystem::path html = folder_ / "HTML" / "QWEB.HTM";
+  const std::string page = ReadFileBytes(html);
+  if (!c.inHtml) std::filesystem::remove(html);
+  if (c.inCurrent) WriteFileBytes(folder_ / "QWEB.HTM", page);
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  if (c.loaded != nullptr) {
+    ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
+    EXPECT_EQ(ViewerLoads(Viewer())[0], c.loaded);
+    EXPECT_TRUE(MessageBoxLog().empty());
+  } else {
+    ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
+    EXPECT_EQ(MessageBoxLog()[0].text, "C:\\QUINCE\\HTML\\QWEB.HTM Error loading file");
+    EXPECT_EQ(LoadCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StartPageTest,
+                         ::testing::Values(StartPageCase{true, true, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
+                                           StartPageCase{true, false, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
+                                           StartPageCase{false, true, "file:///C:\\QUINCE\\QWEB.HTM"},
+                                           StartPageCase{false, false, nullptr}));
 
 TEST_F(QwebSessionTest, HelpCommandsAndTheDialogKeysDoNothingHere) {
   StartService();
@@ -521,7 +555,7 @@ TEST_P(ScratchAtExitTest, KeptOrRemoved) {
        {folder_ / "qweb.tmp", folder_ / "QUINCE.DAT", folder_ / "Note.log", page}) {
     EXPECT_EQ(std::filesystem::exists(file), keep) << file;
   }
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "QWEB.HTM"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "HTML" / "QWEB.HTM"));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepTemp, ScratchAtExitTest, ::testing::Bool());

@@ -121,5 +121,20 @@ TEST_F(QwebGtkTest, MonthPageSavedPodDroppedAndTheCloseAsks) {
   ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
 }
 
+// The start page's links open the pages saved beside it, in the HTML folder.
+TEST_F(QwebGtkTest, TheStartPagesLinksOpenTheSavedPages) {
+  std::filesystem::copy_file(std::filesystem::path(QUINCE_SOURCE_DIR) / "data" / "QWEB.HTM",
+                             folder_ / "HTML" / "QWEB.HTM", std::filesystem::copy_options::overwrite_existing);
+  WriteFileBytes(folder_ / "HTML" / "Week.htm",
+                 "<HTML><HEAD><TITLE>The week saved</TITLE></HEAD><BODY>Saved</BODY></HTML>\n");
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1 && WXViewIsLoading(Viewer()) == 0 && FrameTitle().find("QuinceWeb 1.0") == 0; }))
+      << FrameTitle();
+  ASSERT_TRUE(ClickViewerLink(Viewer(), 1));  // "This week"
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle() == "The week saved"; })) << FrameTitle();
+  EXPECT_EQ(ViewerPage(Viewer()), "C:\\QUINCE\\HTML\\Week.htm");
+  EXPECT_TRUE(MessageBoxLog().empty());
+}
+
 }  // namespace
 }  // namespace quince::testing
