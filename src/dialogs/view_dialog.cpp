@@ -40,6 +40,7 @@ constexpr const char kPlacementKey[] = "ViewDlg";
 constexpr LONG kStartTextRead = 32;
 constexpr std::uint16_t kWrittenBackFormat = 0x6015;
 constexpr std::uint16_t kForward = 0x0002;
+constexpr std::size_t kFileFieldLimit = 260;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
 // The one dialog open at a time, the request it edits and the road its OK starts.
@@ -228,11 +229,11 @@ void OpenDialog(HWND dialog, ViewRequest* request) {
   UpdateLegendBox(dialog, false);
   WinSendDlgItemMsg(dialog, kStartField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
   WinSendDlgItemMsg(dialog, kEndField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
-  WinSendDlgItemMsg(dialog, kFileField, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
+  WinSendDlgItemMsg(dialog, kFileField, EM_SETTEXTLIMIT, MPFROMSHORT(kFileFieldLimit), 0);
   DefaultOutputPath(request);
   request->kind = kRequestView;
   ApplyViewType(dialog, request);
-  WinSetDlgItemText(dialog, kFileField, request->outputPath);
+  WinSetDlgItemText(dialog, kFileField, PathForField(request->outputPath, kFileFieldLimit).c_str());
   ShowControl(dialog, kStepBack, true);
   ShowControl(dialog, kStepToday, true);
   ShowControl(dialog, kStepForward, true);
@@ -450,7 +451,8 @@ bool ReadViewTimes(HWND dialog, ViewRequest* request) {
 }
 
 void ReadFlags(HWND dialog, ViewRequest* request) {
-  SetFieldText(request->outputPath, ControlText(dialog, kFileField));
+  SetFieldText(request->outputPath,
+               PathFromField(ControlText(dialog, kFileField), request->outputPath, kFileFieldLimit));
   request->showType = Checked(dialog, kTypeBox);
   request->showStatus = Checked(dialog, kStatusBox);
   request->showRepeat = Checked(dialog, kRepeatBox);

@@ -129,7 +129,7 @@ void RefreshTitle() {
   WXViewQueryTitle(viewer, title.data(), static_cast<LONG>(title.size()));
   std::string text = title.data();
   const char* output = CurrentPageSession().current.outputPath;
-  if (output[0] != '\0') text += std::string(" (") + output + ")";
+  if (output[0] != '\0') text += " (" + HostPathText(output) + ")";
   WinSetWindowText(g_main.frame != NULLHANDLE ? g_main.frame : WinQueryWindow(CurrentPageSession().mainWindow, QW_PARENT),
                    text.c_str());
 }
@@ -149,7 +149,7 @@ void ReportLoadError(HWND window) {
   static bool showing = false;
   if (showing) return;
   showing = true;
-  ShowMessage(window, ViewerString(kStringLoadError), CurrentPageSession().temporaryPage,
+  ShowMessage(window, ViewerString(kStringLoadError), HostPathText(CurrentPageSession().temporaryPage),
               MB_OK | MB_ERROR);
   showing = false;
 }
@@ -197,7 +197,7 @@ void ResetMainWindow() { g_main = MainWindowState{}; }
 void LoadPage(const std::string& path) {
   const HWND viewer = CurrentPageSession().viewer;
   if (!PageReadable(path)) {
-    std::string text = path + " " + ViewerString(kStringFileLoadError);
+    std::string text = HostPathText(path) + " " + ViewerString(kStringFileLoadError);
     if (text.size() > kMessageSize - 1) text.resize(kMessageSize - 1);
     ShowMessage(CurrentPageSession().mainWindow, text, ViewerString(kStringErrorTitle), MB_OK | MB_ERROR);
     return;

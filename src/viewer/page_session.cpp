@@ -13,6 +13,7 @@
 #include "platform/critical_section.h"
 #include "platform/desktop_object.h"
 #include "platform/file_ops.h"
+#include "platform/path_resolve.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
 #include "platform/pm/messages.h"
@@ -152,7 +153,7 @@ void ReportPageFailure(int code, bool fromViewDialog) {
 int SaveShownPage(const std::string& target) {
   if (g_session.temporaryPage.empty()) return -1;
   if (CurrentUserOptions().promptOverwrite && FileExists(target.c_str())) {
-    std::string text = target + " " + ViewerString(kStringOverwrite);
+    std::string text = HostPathText(target) + " " + ViewerString(kStringOverwrite);
     if (text.size() > kMessageSize - 1) text.resize(kMessageSize - 1);
     const os2::ULONG answer =
         os2::WinMessageBox(os2::HWND_DESKTOP, g_session.mainWindow, text.c_str(),

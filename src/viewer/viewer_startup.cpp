@@ -99,13 +99,6 @@ std::string DisplayNamed() {
   return {};
 }
 
-// The windows need a desktop to be seen and answered on; the objects of the headless
-// window system are for tests and scripts that ask for them.
-bool DisplayMissing() {
-  const char* headless = std::getenv("QUINCE_HEADLESS");
-  return ActivePmBackend() != PmBackend::kGtk && (headless == nullptr || std::strcmp(headless, "1") != 0);
-}
-
 void ReportNoDisplay() {
   const std::string named = DisplayNamed();
   if (named.empty()) {
@@ -143,7 +136,7 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
     ReportNoDisplay();
     return 1;
   }
-  if (DisplayMissing()) {
+  if (!WindowsCanBeUsed()) {
     WinTerminate(g_run.anchor);
     ReportNoDisplay();
     return 1;

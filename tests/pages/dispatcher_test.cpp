@@ -305,10 +305,9 @@ TEST_F(PageTest, PageThatCannotBeOpened) {
     title = h;
   });
   EXPECT_EQ(GeneratePage("nowhere\\page.htm", View(kViewDay)), os2::ERROR_PATH_NOT_FOUND);
-  // The platform's text, and the system's reason behind it.
-  EXPECT_EQ(text,
-            "Error opening nowhere\\page.htm.  Does the directory exist? (No such file or "
-            "directory)");
+  // The platform's text, naming the page as a person reads it, and the system's reason.
+  EXPECT_EQ(text, "Error opening " + (std::filesystem::current_path() / "nowhere" / "page.htm").string() +
+                      ".  Does the directory exist? (No such file or directory)");
   EXPECT_EQ(title, "Error");
   EXPECT_TRUE(Models().empty());
 }

@@ -114,8 +114,9 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
   const std::string page = ReadFileBytes(Host(session.temporaryPage));
   EXPECT_NE(page.find("Dentist"), std::string::npos);
   EXPECT_NE(page.find("Budget review"), std::string::npos);
-  // The frame title is the page's title and the output path.
-  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(" (C:\\QUINCE\\HTML\\Month.htm)") != std::string::npos; }))
+  // The frame title is the page's title and the output path, as a person reads it.
+  const std::string shown = " (" + Host(std::string(kHtml) + "Month.htm").string() + ")";
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(shown) != std::string::npos; }))
       << FrameTitle();
   EXPECT_TRUE(Enabled(OpenMenu(Frame(), kFileMenu), kCommandSave));
   EXPECT_TRUE(Enabled(OpenMenu(Frame(), kViewMenu), kCommandRefresh));
@@ -152,7 +153,7 @@ TEST_P(StartPageTest, IsFoundWhereThePagesAre) {
     EXPECT_TRUE(MessageBoxLog().empty());
   } else {
     ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
-    EXPECT_EQ(MessageBoxLog()[0].text, "C:\\QUINCE\\HTML\\QWEB.HTM Error loading file");
+    EXPECT_EQ(MessageBoxLog()[0].text, Host("C:\\QUINCE\\HTML\\QWEB.HTM").string() + " Error loading file");
     EXPECT_EQ(LoadCount(), 0u);
   }
 }
@@ -161,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Places, StartPageTest,
                          ::testing::Values(StartPageCase{true, true, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
                                            StartPageCase{true, false, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
                                            StartPageCase{false, true, "file:///C:\\QUINCE\\QWEB.HTM"},
-                                           StartPageCase{false, false, nullptr}));
+                                           StartPageCase{false, false, nullptr}),
+                         [](const ::testing::TestParamInfo<StartPageCase>& info) {
+                           return std::string(info.param.inHtml ? "InHtml" : "NotInHtml") +
+                                  (info.param.inCurrent ? "AndInCurrent" : "NorInCurrent");
+                         });
 
 TEST_F(QwebSessionTest, HelpCommandsAndTheDialogKeysDoNothingHere) {
   StartService();
@@ -204,7 +209,7 @@ TEST_F(QwebSessionTest, OverwritePromptAnsweredNoLeavesThePageUnsaved) {
   QueueMessageBoxAnswer(MBID_NO);
   PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
   ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
-  EXPECT_EQ(MessageBoxLog().back().text, "C:\\QUINCE\\HTML\\Day.htm exists, overwrite it?");
+  EXPECT_EQ(MessageBoxLog().back().text, Host(std::string(kHtml) + "Day.htm").string() + " exists, overwrite it?");
   EXPECT_EQ(MessageBoxLog().back().caption, "QuinceWeb warning");
   EXPECT_TRUE(CurrentPageSession().pageUnsaved);
   EXPECT_EQ(ReadFileBytes(Host(std::string(kHtml) + "Day.htm")), "saved before");
@@ -423,10 +428,12 @@ TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
   StartService();
   ASSERT_TRUE(StartViewer());
   CurrentUserOptions().desktopShadow = 1;
-  QueueDialogScript(1200, {CallStep([](HWND dialog) {
+  // The fields show the folders as a person reads them; the profile keeps drive paths.
+  const std::string html = Host("C:\\QUINCE\\HTML").string();
+  QueueDialogScript(1200, {CallStep([&](HWND dialog) {
                              char text[300] = {};
                              WinQueryDlgItemText(dialog, 1205, sizeof text, text);
-                             EXPECT_STREQ(text, "C:\\QUINCE\\HTML");
+                             EXPECT_EQ(text, html);
                              EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1210), 1);
                              EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1206), 0);
                            }),
@@ -437,6 +444,8 @@ TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
   EXPECT_EQ(DialogLog().back().result, DID_OK);
   EXPECT_EQ(CurrentUserOptions().desktopShadow, 1);
   EXPECT_EQ(CurrentUserOptions().autoSave, 1);
+  EXPECT_STREQ(CurrentUserOptions().defaultDir, "C:\\QUINCE\\HTML");
+  EXPECT_STREQ(CurrentUserOptions().iconDir, ".\\GRAPHICS");
   OpenProfile(0, kViewerProfile);
   std::int32_t stored[3] = {};
   ReadProfileInts("UserOptions", "Option1", 3, stored);
@@ -526,6 +535,11 @@ TEST(QwebWithoutADisplayTest, SaysSoAndEnds) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("qweb: no display could be opened (DISPLAY=:4711)\n"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
+  // The book reader the User's guide starts, likewise.
+  ScopedEnv none("DISPLAY", std::nullopt);
+  const ProgramRun reader = RunProgram("qview", {"C:\\QUINCE\\QWEBMAN.INF", "Overview"});
+  EXPECT_EQ(reader.status, 1);
+  EXPECT_EQ(reader.err, "qview: no display could be opened to show the book on\n");
 }
 
 // The scratch files at exit: kept with -keeptemp, else removed.

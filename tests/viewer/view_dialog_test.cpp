@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 #include <string>
 
@@ -83,7 +84,8 @@ TEST_F(ViewDialogTest, EachViewTypeSetsUpTheDialog) {
               EXPECT_EQ(WinIsControlEnabled(dialog, kTypeBox), c.typeEnabled) << c.title;
               EXPECT_EQ(WinIsControlEnabled(dialog, kStatusBox), c.statusEnabled) << c.title;
               EXPECT_EQ(WinIsControlEnabled(dialog, kPriorityBox), c.priorityEnabled) << c.title;
-              EXPECT_EQ(Text(dialog, kFileField), std::string("C:\\QUINCE\\HTML\\") + c.file) << c.title;
+              // The file name as a person reads it.
+              EXPECT_EQ(Text(dialog, kFileField), Host(std::string("C:\\QUINCE\\HTML\\") + c.file).string()) << c.title;
               EXPECT_EQ(!Text(dialog, kStartField).empty(), c.start) << c.title;
               // The focus starts in the start field where there is one, and the stepping
               // buttons are there for it.
@@ -106,6 +108,17 @@ TEST_F(ViewDialogTest, TheToDoViewNeedsOnlyAFileName) {
   // A day view needs a start as well.
   Inspect(kCommandDay, {TypeStep(kStartField, ""),
                         CallStep([](HWND dialog) { EXPECT_FALSE(WinIsControlEnabled(dialog, DID_OK)); })});
+}
+
+// The file name field shows a host path and takes one typed: the request keeps the drive
+// path it lies under; an unchanged field keeps the drive path it was shown for.
+TEST_F(ViewDialogTest, TheFileNameIsShownAndTakenAsAHostPath) {
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  EXPECT_STREQ(CurrentPageSession().current.outputPath, "C:\\QUINCE\\HTML\\Day.htm");
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay, {TypeStep(kFileField, (folder_ / "HTML" / "Mine.htm").string())}));
+  EXPECT_STREQ(CurrentPageSession().current.outputPath, "C:\\QUINCE\\HTML\\Mine.htm");
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay, {TypeStep(kFileField, "C:\\QUINCE\\HTML\\Typed.htm")}));
+  EXPECT_STREQ(CurrentPageSession().current.outputPath, "C:\\QUINCE\\HTML\\Typed.htm");
 }
 
 TEST_F(ViewDialogTest, OkWritesThePeriodBackAndAnEqualEndIsNoEnd) {
@@ -265,10 +278,10 @@ TEST_F(ViewDialogTest, AnAutomaticSaveThatFailsKeepsTheDialogAndThePageShown) {
   }
   EXPECT_EQ(ReadFileBytes(folder_ / "HTML" / "Week.htm"), "saved before");
   // Nothing else is left in the folder: the pages that were not saved went.
-  std::vector<std::string> files;
+  std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder_ / "HTML"))
-    files.push_back(entry.path().filename().string());
-  EXPECT_EQ(files.size(), 2u);
+    files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"QWEB.HTM", "Week.htm", Host(shown).filename().string()}));
 }
 
 TEST_F(ViewDialogTest, SteppingKeysActOnTheFocusedTimeField) {

@@ -73,12 +73,14 @@ TEST_F(QwebGtkTest, MonthPageSavedPodDroppedAndTheCloseAsks) {
   int images = 0;
   ASSERT_TRUE(PageComplete(page, &images));
   EXPECT_GT(images, 0);
-  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(" (C:\\QUINCE\\HTML\\Month.htm)") != std::string::npos; }))
+  // The output path as a person reads it.
+  const std::string output = " (" + Host("C:\\QUINCE\\HTML\\Month.htm").string() + ")";
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(output) != std::string::npos; }))
       << FrameTitle();
   char title[256] = {};
   WXViewQueryTitle(Viewer(), title, sizeof title);
   EXPECT_NE(title[0], '\0');
-  EXPECT_EQ(FrameTitle(), std::string(title) + " (C:\\QUINCE\\HTML\\Month.htm)");
+  EXPECT_EQ(FrameTitle(), std::string(title) + output);
   ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
   const std::string picture = PicturePath("qweb-month.png");
   ASSERT_TRUE(CaptureWindow(Frame(), picture));

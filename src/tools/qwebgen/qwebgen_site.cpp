@@ -288,7 +288,7 @@ void CopyIcons(const fs::path& fresh) {
   const std::string folder = IconFolder();
   if (ResolvePath(folder, &icons) != 0 || !fs::is_directory(icons, code)) {
     std::fprintf(stderr, "qwebgen: the icon folder %s is missing: the site shows no icons\n",
-                 folder.c_str());
+                 HostPathText(folder).c_str());
     return;
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(icons, code))
