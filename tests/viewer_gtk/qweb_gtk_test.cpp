@@ -123,6 +123,51 @@ TEST_F(QwebGtkTest, MonthPageSavedPodDroppedAndTheCloseAsks) {
   ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
 }
 
+// Every menu command is reached from the keyboard alone: F10 opens the menu bar, Alt and an
+// underlined letter a pull-down; inside it the letters, the arrows and Return choose.
+TEST_F(QwebGtkTest, TheMenusAreReachedFromTheKeyboard) {
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1 && WXViewIsLoading(Viewer()) == 0; }));
+  auto press = [&](USHORT flags, USHORT key) {
+    ASSERT_TRUE(PressKeyOnScreen(Frame(), flags, key)) << key;
+    PumpMessages();
+  };
+  // F10 (the bar, at File), Down (into its pull-down), then O: File, Options.
+  QueueDialogScript(1200, {});
+  press(KC_VIRTUALKEY, VK_F10);
+  press(KC_VIRTUALKEY, VK_DOWN);
+  press(KC_CHAR, 'o');
+  ASSERT_TRUE(WaitFor([] { return !DialogLog().empty(); }));
+  EXPECT_EQ(DialogLog().back().title, "File Options");
+  // Alt+V, then down to the third item and Return: View, Month..., and its OK.
+  QueueDialogScript(1100, {ClickStep(DID_OK)});
+  const std::size_t before = LoadCount();
+  press(KC_CHAR | KC_ALT, 'v');
+  press(KC_VIRTUALKEY, VK_DOWN);
+  press(KC_VIRTUALKEY, VK_DOWN);
+  press(KC_VIRTUALKEY, VK_NEWLINE);
+  ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; }));
+  EXPECT_EQ(CurrentPageSession().current.viewType, kViewMonth);
+  // Alt+F, then A: File, Save As..., cancelled.
+  QueueFileDialogAnswer(std::nullopt);
+  press(KC_CHAR | KC_ALT, 'f');
+  press(KC_CHAR, 'a');
+  ASSERT_TRUE(WaitFor([] { return !FileDialogLog().empty(); }));
+  EXPECT_EQ(FileDialogLog().back().title, "QuinceWeb Lite Output File Name");
+  // Alt+H, then P: Help, Product information.
+  press(KC_CHAR | KC_ALT, 'h');
+  press(KC_CHAR, 'p');
+  HWND box = NULLHANDLE;
+  ASSERT_TRUE(WaitFor([&] {
+    box = WinQueryActiveWindow(HWND_DESKTOP);
+    char text[64] = {};
+    WinQueryWindowText(box, sizeof text, text);
+    return std::string(text) == "Product Information";
+  }));
+  WinSendMsg(box, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
+}
+
 // The start page's links open the pages saved beside it, in the HTML folder.
 TEST_F(QwebGtkTest, TheStartPagesLinksOpenTheSavedPages) {
   std::filesystem::copy_file(std::filesystem::path(QUINCE_SOURCE_DIR) / "data" / "QWEB.HTM",

@@ -96,6 +96,11 @@ bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND t
   return source != nullptr && target != nullptr && Driver().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
 }
 
+bool PressKeyOnScreen(os2::HWND window, os2::USHORT flags, os2::USHORT key) {
+  Window* top = TopLevelOf(Find(window));
+  return top != nullptr && Driver().keyOnScreen(*top, flags, key);
+}
+
 void SetMessageBoxResponder(MessageBoxResponder responder) {
   pm::ScriptState& scripts = pm::Scripts();
   std::lock_guard guard(scripts.lock);

@@ -148,6 +148,11 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     UserKey(target, flags, key);
     return TRUE;
   }
+  // The menu bar's keys are GTK's: F10 opens the bar, Alt with an underlined letter its
+  // pull-down, and the arrows, the letters and Return go on inside it.
+  const bool menuKey = (virtualKey && key == os2::VK_F10) ||
+                       ((flags & os2::KC_ALT) != 0 && (flags & os2::KC_CTRL) == 0);
+  if (!top->dialog && top->menu != os2::NULLHANDLE && menuKey) return FALSE;
   // A frame whose client has no widget with the keyboard gets the key itself.
   if (!top->dialog && gtk_window_get_focus(GTK_WINDOW(widget)) == nullptr) {
     UserKey(target, flags, key);

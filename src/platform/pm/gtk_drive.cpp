@@ -73,6 +73,7 @@ constexpr TestDriver kDriver{
     .close = SimulateClose,
     .offerDrag = OfferDragOnScreen,
     .dragWithMouse = DragWithMouseOnScreen,
+    .keyOnScreen = PressKeyOnScreen,
     .capture = CaptureTopLevel,
     .captureScreen = CaptureWholeScreen,
     .drawn = Drawn,

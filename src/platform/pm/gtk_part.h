@@ -62,7 +62,8 @@ GtkWindow* GtkTopLevelOf(Window* window);
 void ConnectDropTarget(GtkWidget* widget, os2::HWND window);
 bool OfferDragOnScreen(Window& window, const ExternalDragItem& item);
 
-// The real pointer (gtk_pointer.cpp).
+// The real pointer and keyboard (gtk_pointer.cpp).
 bool DragWithMouseOnScreen(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX, os2::LONG toY);
+bool PressKeyOnScreen(Window& topLevel, os2::USHORT flags, os2::USHORT key);
 
 }  // namespace quince::pm

@@ -39,6 +39,9 @@ struct TestDriver {
   Entry<bool(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX,
              os2::LONG toY)>
       dragWithMouse;
+  // A key of the desktop's own keyboard, pressed and let go in the top level; false where
+  // there is no desktop.
+  Entry<bool(Window& topLevel, os2::USHORT flags, os2::USHORT key)> keyOnScreen;
   Entry<bool(Window& topLevel, const std::string& pngPath)> capture;
   Entry<bool(const std::string& pngPath)> captureScreen;
   Entry<bool(Window& topLevel, int timeLimitMilliseconds)> drawn;
