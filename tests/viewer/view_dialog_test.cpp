@@ -10,7 +10,9 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <utility>
 
+#include "common/profile_access.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/view_dialog.h"
 #include "platform/pm/dialog_script.h"
@@ -94,6 +96,30 @@ TEST_F(ViewDialogTest, EachViewTypeSetsUpTheDialog) {
     EXPECT_EQ(DialogLog().back().result, DID_CANCEL) << c.title;
   }
   EXPECT_FALSE(CurrentPageSession().pageExists);
+}
+
+// A stored position off the screen (a smaller screen than before, a position saved wrong)
+// gives a dialog inside the screen: off it, it would still block the main window.
+TEST_F(ViewDialogTest, AStoredPositionOffTheScreenIsBroughtBack) {
+  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  for (const auto& [x, y] : {std::pair<LONG, LONG>{-400, 5000}, {5000, -300}, {40, 1414}}) {
+    SWP stored{};
+    stored.x = x;
+    stored.y = y;
+    stored.cx = 500;
+    stored.cy = 300;
+    ASSERT_EQ(WriteWindowPlacement("WindowGroup", "ViewDlg", stored), 0);
+    ClearPmRecords();
+    Inspect(kCommandDay, {CallStep([&](HWND dialog) {
+              SWP at;
+              ASSERT_TRUE(WinQueryWindowPos(dialog, &at));
+              EXPECT_GE(at.x, 0) << x << "," << y;
+              EXPECT_GE(at.y, 0) << x << "," << y;
+              EXPECT_LE(at.x + at.cx, width) << x << "," << y;
+              EXPECT_LE(at.y + at.cy, height) << x << "," << y;
+            })});
+  }
 }
 
 TEST_F(ViewDialogTest, TheToDoViewNeedsOnlyAFileName) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/pm/dialog_script.h"
 #include "platform/pm/drag.h"
@@ -121,6 +122,46 @@ TEST_F(QwebGtkTest, MonthPageSavedPodDroppedAndTheCloseAsks) {
   QueueMessageBoxAnswer(MBID_NO);
   CloseWindow(Frame());
   ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+}
+
+// The view dialog opens where it was left, inside the screen, however often it is opened
+// and confirmed; the first time it stands in the middle of the main window.
+TEST_F(QwebGtkTest, TheViewDialogStaysWhereItWasLeft) {
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
+  PumpMessages();
+  SWP frame;
+  ASSERT_TRUE(WinQueryWindowPos(Frame(), &frame));
+  std::vector<SWP> seen;
+  for (int round = 0; round < 4; ++round) {
+    QueueDialogScript(1100, {CallStep([&](HWND dialog) {
+                               EXPECT_TRUE(WaitForWindowDrawn(dialog, 5000));
+                               PumpMessages();
+                               SWP at;
+                               WinQueryWindowPos(dialog, &at);
+                               seen.push_back(at);
+                             }),
+                             ClickStep(DID_OK)});
+    const std::size_t before = LoadCount();
+    PressKey(Frame(), KC_CHAR | KC_CTRL, 'd');
+    ASSERT_TRUE(WaitFor([&] { return LoadCount() > before; })) << "round " << round;
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  for (std::size_t round = 0; round < seen.size(); ++round) {
+    const SWP& at = seen[round];
+    EXPECT_GT(at.cy, 100) << "round " << round;
+    EXPECT_EQ(at.x, seen[0].x) << "round " << round;
+    EXPECT_EQ(at.y, seen[0].y) << "round " << round;
+    EXPECT_GE(at.x, 0) << "round " << round;
+    EXPECT_GE(at.y, 0) << "round " << round;
+    EXPECT_LE(at.x + at.cx, width) << "round " << round;
+    EXPECT_LE(at.y + at.cy, height) << "round " << round;
+  }
+  // Centred on the main window, not with its corner at the middle.
+  EXPECT_NEAR(seen[0].x + seen[0].cx / 2, frame.x + frame.cx / 2, 4);
+  EXPECT_NEAR(seen[0].y + seen[0].cy / 2, frame.y + frame.cy / 2, 4);
 }
 
 // Every menu command is reached from the keyboard alone: F10 opens the menu bar, Alt and an

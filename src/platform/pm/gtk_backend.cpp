@@ -186,12 +186,35 @@ gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// Where a top level of the window system's position goes on the screen, whose y runs down.
+int ScreenTopOf(const Window& window, int height) {
+  return std::max<int>(0, ScreenHeight() - (window.y + height));
+}
+
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   Window* top = Find(HandleOf(data));
   if (top == nullptr) return FALSE;
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
   gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  if (GtkPart* part = PartOf(*top); part != nullptr && part->placeWhenShown) {
+    // Placed with the height it was thought to have: with the one it has, once, and the
+    // position that comes of that is the one reported.
+    part->placeWhenShown = false;
+    if (top->centred) {
+      // Its middle stays where it was put: on the middle of the owner.
+      top->x += (top->cx - width) / 2;
+      top->y += (top->cy - height) / 2;
+    }
+    top->cx = width;
+    top->cy = height;
+    KeepInsideScreen(*top);
+    const int wantedY = ScreenTopOf(*top, height);
+    if (x != top->x || y != wantedY) {
+      gtk_window_move(GTK_WINDOW(widget), top->x, wantedY);
+      return FALSE;
+    }
+  }
   UserMoved(*top, x, ScreenHeight() - (y + height));
   UserResized(*top, width, height);
   return FALSE;
@@ -346,8 +369,12 @@ void PlacementChanged(Window& window) {
   GtkPart* part = PartOf(window);
   if (part == nullptr || part->widget == nullptr) return;
   if (window.kind == WindowKind::kFrame) {
-    gtk_window_move(GTK_WINDOW(part->widget), window.x, std::max<os2::LONG>(0, ScreenHeight() - (window.y + window.cy)));
-    if (window.cx > 0 && window.cy > 0) gtk_window_resize(GTK_WINDOW(part->widget), window.cx, window.cy);
+    const bool shown = gtk_widget_get_mapped(part->widget);
+    if (!shown && window.dialog) part->placeWhenShown = true;
+    gtk_window_move(GTK_WINDOW(part->widget), window.x, ScreenTopOf(window, window.cy));
+    // A dialog is as large as its layout, which only the screen knows for sure.
+    if (window.cx > 0 && window.cy > 0 && (shown || !window.dialog))
+      gtk_window_resize(GTK_WINDOW(part->widget), window.cx, window.cy);
     return;
   }
   Window* parent = Find(window.parent);

@@ -20,6 +20,9 @@ struct GtkPart {
   std::map<os2::USHORT, GtkWidget*> menuItems;  // menu windows: every item by id
   bool updating = false;           // a change made here, not by the user
   bool packed = false;             // controls: placed in their dialog's layout
+  // Dialogs placed before they were on the screen: the first size the screen gives them
+  // places them again, counted from the bottom with their real height.
+  bool placeWhenShown = false;
 };
 
 GtkPart* PartOf(Window& window);
