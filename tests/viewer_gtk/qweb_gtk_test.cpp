@@ -4,11 +4,17 @@
 // the page shows the pod's page, and closing with an unsaved page asks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/directory_ops.h"
+#include "dialogs/help_binding.h"
+#include "dialogs/view_dialog.h"
 #include "platform/pm/dialog_script.h"
 #include "platform/pm/drag.h"
 #include "platform/pm/drive.h"
@@ -135,8 +141,8 @@ TEST_F(QwebGtkTest, TheViewDialogStaysWhereItWasLeft) {
   std::vector<SWP> seen;
   for (int round = 0; round < 4; ++round) {
     QueueDialogScript(1100, {CallStep([&](HWND dialog) {
+                               // GTK's own loop only: pumping here would run the OK below.
                                EXPECT_TRUE(WaitForWindowDrawn(dialog, 5000));
-                               PumpMessages();
                                SWP at;
                                WinQueryWindowPos(dialog, &at);
                                seen.push_back(at);
@@ -162,6 +168,69 @@ TEST_F(QwebGtkTest, TheViewDialogStaysWhereItWasLeft) {
   // Centred on the main window, not with its corner at the middle.
   EXPECT_NEAR(seen[0].x + seen[0].cx / 2, frame.x + frame.cx / 2, 4);
   EXPECT_NEAR(seen[0].y + seen[0].cy / 2, frame.y + frame.cy / 2, 4);
+}
+
+// Help asked for in the view dialog opens beside it, not over it, and can be used while the
+// dialog is open: a link in it is followed with the real mouse.
+TEST_F(QwebGtkTest, HelpFromTheViewDialogIsUsableBesideIt) {
+  // A copy of the viewer's help library beside the test program, under a name of its own.
+  const std::string library = "T" + std::to_string(getpid()) + ".HLP";
+  const std::filesystem::path copy = Host(ProgramDirectory() + "\\" + library);
+  std::filesystem::copy(std::filesystem::path(QUINCE_SOURCE_DIR) / "data" / "help" / "QWEB.HLP", copy,
+                        std::filesystem::copy_options::recursive);
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() { std::filesystem::remove_all(path); }
+  } remove{copy};
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(WaitForWindowDrawn(Frame(), 10000));
+  SetHelpEnabled(true);
+  ASSERT_EQ(CreateHelp(CurrentMainWindow().anchor, Frame(), "QuinceWeb Help", library.c_str(), nullptr), 0);
+  const HWND instance = WinQueryHelpInstance(Frame());
+  ASSERT_NE(instance, NULLHANDLE);
+  std::string followed;
+  bool stayed = false;
+  constexpr ULONG kChecked = WM_USER + 77;
+  QueueDialogScript(kViewDialogId,
+                    {ClickStep(kHelpButton), CallStep([&](HWND dialog) {
+                       const HWND help = HelpWindowOf(instance);
+                       ASSERT_NE(help, NULLHANDLE);
+                       const HWND viewer = WinWindowFromID(WinWindowFromID(help, FID_CLIENT), kViewerWindowId);
+                       ASSERT_TRUE(WaitForWindowDrawn(help, 5000));
+                       ASSERT_TRUE(WaitFor([&] { return WXViewIsLoading(viewer) == 0 && !ViewerPage(viewer).empty(); }));
+                       EXPECT_EQ(HelpPanelShown(instance), 700u);
+                       SWP at, beside;
+                       WinQueryWindowPos(dialog, &at);
+                       WinQueryWindowPos(help, &beside);
+                       const bool apart = beside.x >= at.x + at.cx || beside.x + beside.cx <= at.x ||
+                                          beside.y >= at.y + at.cy || beside.y + beside.cy <= at.y;
+                       EXPECT_TRUE(apart) << "dialog " << at.x << "," << at.y << " " << at.cx << "x" << at.cy
+                                          << ", help " << beside.x << "," << beside.y << " " << beside.cx << "x"
+                                          << beside.cy;
+                       // The first link of the panel, clicked where the page shows it.
+                       std::string point;
+                       ASSERT_TRUE(EvaluateViewerScript(
+                           viewer,
+                           "(function(){var r=document.links[0].getBoundingClientRect();"
+                           "return Math.round(r.left+3)+' '+Math.round(r.top+r.height/2);})()",
+                           &point));
+                       int x = 0, top = 0;
+                       ASSERT_EQ(std::sscanf(point.c_str(), "%d %d", &x, &top), 2) << point;
+                       SWP area;
+                       WinQueryWindowPos(viewer, &area);
+                       ASSERT_TRUE(ClickWithMouse(viewer, x, area.cy - top));
+                       WaitFor([&] { return ViewerPage(viewer).find("INDEX.htm") != std::string::npos; });
+                       followed = ViewerPage(viewer);
+                       stayed = WinIsWindowVisible(dialog);
+                       WinPostMsg(dialog, kChecked, 0, 0);
+                     }),
+                     // Open until the checks are done: a wait inside a step runs the steps after it.
+                     WaitForStep(kChecked)});
+  ASSERT_TRUE(SelectMenuItem(Frame(), kCommandDay));
+  ASSERT_TRUE(WaitFor([] { return !DialogLog().empty(); }));
+  EXPECT_NE(followed.find("INDEX.htm"), std::string::npos) << followed;
+  EXPECT_TRUE(stayed);
+  DestroyHelp(Frame());
 }
 
 // Every menu command is reached from the keyboard alone: F10 opens the menu bar, Alt and an

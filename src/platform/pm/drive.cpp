@@ -97,8 +97,14 @@ bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND t
 }
 
 bool PressKeyOnScreen(os2::HWND window, os2::USHORT flags, os2::USHORT key) {
+  if (window == os2::NULLHANDLE) return Driver().keyOnScreen(nullptr, flags, key);
   Window* top = TopLevelOf(Find(window));
-  return top != nullptr && Driver().keyOnScreen(*top, flags, key);
+  return top != nullptr && Driver().keyOnScreen(top, flags, key);
+}
+
+bool ClickWithMouse(os2::HWND window, os2::LONG x, os2::LONG y) {
+  Window* target = Find(window);
+  return target != nullptr && Driver().clickOnScreen(*target, x, y);
 }
 
 void SetMessageBoxResponder(MessageBoxResponder responder) {

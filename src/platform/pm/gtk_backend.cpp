@@ -36,6 +36,10 @@ std::string MnemonicLabel(const std::string& text) {
   return label;
 }
 
+void JoinOwnersGroup(GtkWindow* window, GtkWindow* owner) {
+  if (owner != nullptr) gtk_window_group_add_window(gtk_window_get_group(owner), window);
+}
+
 GtkWindow* GtkTopLevelOf(Window* window) {
   Window* top = TopLevelOf(window);
   GtkPart* part = top != nullptr ? PartOf(*top) : nullptr;
@@ -230,11 +234,20 @@ void MakeTopLevel(Window& window, GtkPart& part) {
   SetTitle(top, window.text);
   if (window.dialog) {
     gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (GtkWindow* owner = GtkTopLevelOf(Find(window.owner))) gtk_window_set_transient_for(GTK_WINDOW(top), owner);
+    if (GtkWindow* owner = GtkTopLevelOf(Find(window.owner))) {
+      gtk_window_set_transient_for(GTK_WINDOW(top), owner);
+      JoinOwnersGroup(GTK_WINDOW(top), owner);
+    }
     gtk_container_set_border_width(GTK_CONTAINER(part.container), 10);
     gtk_box_set_spacing(GTK_BOX(part.container), 8);
     if (window.cx > 0 && window.cy > 0) gtk_window_set_default_size(GTK_WINDOW(top), window.cx, window.cy);
   } else {
+    // A frame of its own (the main window, a help window) is a group of its own: a modal
+    // dialog holds the keyboard and the mouse of its owner's group only, so that help
+    // opened from it can be read, scrolled, followed and closed beside it.
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(top));
+    g_object_unref(group);
     gtk_window_set_default_size(GTK_WINDOW(top), std::max<os2::LONG>(1, window.cx), std::max<os2::LONG>(1, window.cy));
     gtk_window_set_resizable(GTK_WINDOW(top), (window.frameFlags & os2::FCF_DLGBORDER) == 0);
   }
@@ -427,7 +440,10 @@ void PointerChanged(Window& window) {
   if (cursor != nullptr) g_object_unref(cursor);
 }
 
-void Beep(os2::ULONG, os2::ULONG) { gdk_display_beep(gdk_display_get_default()); }
+// A display that could not be opened has nothing to sound on.
+void Beep(os2::ULONG, os2::ULONG) {
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
+}
 
 // ---- The backend table ---------------------------------------------------------------
 

@@ -74,6 +74,7 @@ constexpr TestDriver kDriver{
     .offerDrag = OfferDragOnScreen,
     .dragWithMouse = DragWithMouseOnScreen,
     .keyOnScreen = PressKeyOnScreen,
+    .clickOnScreen = ClickWithMouseOnScreen,
     .capture = CaptureTopLevel,
     .captureScreen = CaptureWholeScreen,
     .drawn = Drawn,

@@ -59,6 +59,9 @@ bool CaptureWholeScreen(const std::string& pngPath);
 // Runs GTK until the top level has been drawn once (or the time limit passes).
 bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds);
 GtkWindow* GtkTopLevelOf(Window* window);
+// A dialog, message box or file dialog holds (when modal) the group of the window it
+// belongs to, and no other.
+void JoinOwnersGroup(GtkWindow* window, GtkWindow* owner);
 
 // Drops from other programs (gtk_drag.cpp): makes the widget a drop target that delivers
 // to the window.
@@ -67,6 +70,7 @@ bool OfferDragOnScreen(Window& window, const ExternalDragItem& item);
 
 // The real pointer and keyboard (gtk_pointer.cpp).
 bool DragWithMouseOnScreen(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX, os2::LONG toY);
-bool PressKeyOnScreen(Window& topLevel, os2::USHORT flags, os2::USHORT key);
+bool PressKeyOnScreen(Window* topLevel, os2::USHORT flags, os2::USHORT key);
+bool ClickWithMouseOnScreen(Window& window, os2::LONG x, os2::LONG y);
 
 }  // namespace quince::pm

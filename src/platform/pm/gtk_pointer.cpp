@@ -68,18 +68,19 @@ KeySym SymbolOf(os2::USHORT flags, os2::USHORT key) {
 
 }  // namespace
 
-bool PressKeyOnScreen(Window& topLevel, os2::USHORT flags, os2::USHORT key) {
+bool PressKeyOnScreen(Window* topLevel, os2::USHORT flags, os2::USHORT key) {
   Display* display = TestDisplay();
-  GtkPart* part = PartOf(topLevel);
   const KeySym symbol = SymbolOf(flags, key);
-  if (display == nullptr || part == nullptr || part->widget == nullptr || symbol == NoSymbol ||
-      !gtk_widget_get_mapped(part->widget))
-    return false;
-  // The keyboard goes to the window, as a click on its title would give it (a pull-down
-  // open in it has the keyboard already).
-  if (!gtk_window_has_toplevel_focus(GTK_WINDOW(part->widget))) {
-    gdk_window_focus(gtk_widget_get_window(part->widget), GDK_CURRENT_TIME);
-    Settle(display);
+  if (display == nullptr || symbol == NoSymbol) return false;
+  if (topLevel != nullptr) {
+    GtkPart* part = PartOf(*topLevel);
+    if (part == nullptr || part->widget == nullptr || !gtk_widget_get_mapped(part->widget)) return false;
+    // The keyboard goes to the window, as a click on its title would give it (a pull-down
+    // open in it has the keyboard already).
+    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(part->widget))) {
+      gdk_window_focus(gtk_widget_get_window(part->widget), GDK_CURRENT_TIME);
+      Settle(display);
+    }
   }
   std::vector<KeyCode> held;
   const std::pair<os2::USHORT, KeySym> kModifiers[] = {
@@ -92,6 +93,19 @@ bool PressKeyOnScreen(Window& topLevel, os2::USHORT flags, os2::USHORT key) {
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(display, *it, False, CurrentTime);
+  Settle(display);
+  return true;
+}
+
+bool ClickWithMouseOnScreen(Window& window, os2::LONG x, os2::LONG y) {
+  Display* display = TestDisplay();
+  int screenX = 0, screenY = 0;
+  if (display == nullptr || !ScreenPoint(window, x, y, &screenX, &screenY)) return false;
+  XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+  Settle(display);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  Settle(display);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
   Settle(display);
   return true;
 }
