@@ -16,12 +16,12 @@ endfunction()
 # STATIC links it whole (a position-independent static program): one that starts for every
 # page then loads and binds no shared library at all, the C library included (about a
 # fifth of a millisecond of each run). Only for programs that need no shared library, and
-# not in the sanitizer builds, whose runtimes must be shared.
+# not in the sanitizer and fuzzing builds, whose runtimes must be shared.
 function(quince_program name)
   cmake_parse_arguments(ARG "STATIC" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-  if(ARG_STATIC AND NOT QUINCE_SANITIZE AND NOT QUINCE_SANITIZE_THREAD)
+  if(ARG_STATIC AND NOT QUINCE_SANITIZE AND NOT QUINCE_SANITIZE_THREAD AND NOT QUINCE_LIBFUZZER)
     target_link_options(${name} PRIVATE -static-pie)
   endif()
 endfunction()

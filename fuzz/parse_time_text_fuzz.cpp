@@ -39,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TimeUnit defaultUnit = data[2];
   TimeValue reference = 0;
   std::memcpy(&reference, data + 3, sizeof reference);
-  ClientContext& context = CurrentContext();
+  ClientContext context = CurrentContext();
   context.options = data[7] != 0 ? kContextUseDayRange : 0;
   context.dayStart = (data[7] & 0x0F) * 3600u;
   context.dayEnd = (12 + (data[7] >> 4)) * 3600u;
+  StoreContext(context, nullptr);
   const std::string text(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
 
   FieldMessage message;

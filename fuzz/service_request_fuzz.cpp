@@ -13,6 +13,7 @@
 
 #include "kex/store/note_store.h"
 #include "kex/store/repetition.h"
+#include "kex/store/sqlite_note_store.h"
 #include "kex/service/service_request.h"
 #include "kex/store/summary_select.h"
 #include "platform/clock.h"
@@ -28,8 +29,8 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-kex::NoteStore& Store() {
-  static kex::NoteStore store;
+kex::SqliteNoteStore& Store() {
+  static kex::SqliteNoteStore store;
   return store;
 }
 

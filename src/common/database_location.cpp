@@ -5,20 +5,10 @@
 
 #include <cstdlib>
 
+#include "common/install_layout.h"
 #include "platform/process_info.h"
 
 namespace quince {
-namespace {
-
-std::filesystem::path UserDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
-    return std::filesystem::path(xdg) / "quince";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr && *home != '\0' ? home : "/") / ".local" /
-         "share" / "quince";
-}
-
-}  // namespace
 
 std::filesystem::path ProgramHostDirectory() {
   const std::filesystem::path exe = ProgramHostPath();
@@ -33,9 +23,12 @@ bool NoteDatabaseNamedByUser() {
 
 std::filesystem::path DefaultNoteDatabase() {
   if (NoteDatabaseNamedByUser()) return std::getenv("QUINCE_DB");
+  // Programs in the system's folders keep each user's notes in the user's own data folder,
+  // even when the user could write beside them (root can write into /usr/bin).
+  if (InstalledInSystemFolders()) return UserDataFolder() / kNoteDatabaseName;
   const std::filesystem::path program = ProgramHostDirectory();
   // A database needs a writable folder (its journal lives beside it); an installation in
-  // a system folder keeps each user's notes in the user's own data folder instead.
+  // a folder the user cannot write keeps each user's notes in the user's own data folder.
   if (access(program.c_str(), W_OK) == 0) return program / kNoteDatabaseName;
   return UserDataFolder() / kNoteDatabaseName;
 }

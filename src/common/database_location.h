@@ -13,8 +13,9 @@ inline constexpr const char* kNoteDatabaseName = "NOTE.KEX";
 std::filesystem::path ProgramHostDirectory();
 
 // The database a program uses when it is given none: $QUINCE_DB when set and not empty;
-// else NOTE.KEX in the program's directory when that directory is writable; else
-// NOTE.KEX in $XDG_DATA_HOME/quince (~/.local/share/quince).
+// else, for a program installed in the system's folders, NOTE.KEX in $XDG_DATA_HOME/quince
+// (~/.local/share/quince); else NOTE.KEX in the program's directory when that directory is
+// writable; else NOTE.KEX in $XDG_DATA_HOME/quince.
 std::filesystem::path DefaultNoteDatabase();
 
 // Whether the default came from $QUINCE_DB (a place the user named, not one we chose).

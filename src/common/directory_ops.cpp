@@ -6,6 +6,7 @@
 
 #include "common/log_file.h"
 #include "platform/disk_info.h"
+#include "platform/drive_path.h"
 #include "platform/file_ops.h"
 #include "platform/os2_codes.h"
 #include "platform/process_info.h"
@@ -81,9 +82,7 @@ std::string ProgramDirectory() {
 
 int ExistsInProgramDirectory(const char* name) {
   try {
-    std::string path = ProgramDirectory();
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
-    path += name != nullptr ? name : "";
+    const std::string path = JoinDrivePath(ProgramDirectory(), name != nullptr ? name : "");
     return FileExists(path.c_str());
   } catch (const std::bad_alloc&) {
     LogLine("No memory for name buffer!\n", 0);

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "common/install_layout.h"
 
 namespace quince {
 namespace {
@@ -49,7 +52,14 @@ int OpenProfile(os2::HAB anchor, const char* fileName) {
   state.current = os2::HINI_USERPROFILE;
   if (fileName == nullptr) return 0;
   if (*fileName == '\0' || *fileName == '*') fileName = kFamilyProfile;
-  const os2::HINI opened = os2::PrfOpenProfile(anchor, fileName);
+  // The settings of a program in the system's folders are the user's own, in a folder made
+  // on first use, wherever the program is started from.
+  const std::string settings = SettingsProfileName(fileName);
+  if (settings != fileName) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path(), ignored);
+  }
+  const os2::HINI opened = os2::PrfOpenProfile(anchor, settings.c_str());
   if (opened == 0) return -1;
   state.current = opened;
   return 0;

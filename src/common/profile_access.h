@@ -17,7 +17,9 @@ inline constexpr const char kDefaultProfileApplication[] = "Brantle KEX";
 inline constexpr const char kFamilyProfile[] = "QUINCE.INI";
 
 // Makes a file the current profile; a name that is empty or begins with "*" means
-// "QUINCE.INI", no name at all leaves the user profile current. 0 or -1.
+// "QUINCE.INI", no name at all leaves the user profile current. "Qweb.ini" and
+// "QUINCE.INI" without a folder are the user's settings folder's for a program installed
+// in the system's folders (see SettingsProfileName). 0 or -1.
 int OpenProfile(os2::HAB anchor, const char* fileName);
 
 // The current profile's handle.

@@ -6,6 +6,7 @@
 
 #include "common/log_file.h"
 #include "common/directory_ops.h"
+#include "platform/drive_path.h"
 #include "platform/os2_codes.h"
 
 namespace quince {
@@ -119,13 +120,6 @@ bool IsNotFound(int code) {
          code == ERROR_ENVVAR_NOT_FOUND;
 }
 
-std::string InDirectory(std::string_view directory, std::string_view file) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += file;
-  return path;
-}
-
 }  // namespace
 
 std::uint8_t StartModeFlags() { return g_startModeFlags.load(); }
@@ -172,12 +166,12 @@ int SpawnByRole(std::uint8_t role, std::string_view directory, std::string_view 
     main.startMode = kStartSession;
     main.exec = os2::ExecMode::kAsynchronous;
   }
-  int code = StartProgram(main.title, InDirectory(directory, main.program), main.arguments,
+  int code = StartProgram(main.title, JoinDrivePath(directory, main.program), main.arguments,
                           main.exec, main.startMode);
   if (code == os2::NO_ERROR || !IsNotFound(code)) return code;
   code = StartProgram(main.title, main.program, main.arguments, main.exec, main.startMode);
   if (IsNotFound(code) && !entry.alternate.empty()) {
-    code = StartProgram(entry.title, InDirectory(directory, entry.alternate), entry.arguments,
+    code = StartProgram(entry.title, JoinDrivePath(directory, entry.alternate), entry.arguments,
                         entry.exec, entry.startMode);
     if (IsNotFound(code))
       code = StartProgram(entry.title, entry.alternate, entry.arguments, entry.exec,
@@ -236,7 +230,7 @@ int StartProcess(std::string_view path, std::string_view arguments, os2::ExecMod
 bool ProgramFileExists(std::string_view directory, std::string_view fileName) {
   std::string found;
   const std::string path = directory.empty() ? std::string(fileName)
-                                             : InDirectory(directory, fileName);
+                                             : JoinDrivePath(directory, fileName);
   // A path with a separator, so that FindProgram does not look along PATH.
   const std::string local = directory.empty() ? ".\\" + path : path;
   return os2::FindProgram(local, &found) == os2::NO_ERROR;

@@ -4,6 +4,7 @@
 
 #include "common/log_file.h"
 #include "platform/desktop_object.h"
+#include "platform/drive_path.h"
 
 namespace quince {
 namespace {
@@ -15,13 +16,6 @@ constexpr char kShadowClass[] = "WPShadow";
 constexpr std::size_t kExecutablePathLimit = 511;
 
 }  // namespace
-
-std::string JoinDirectory(const std::string& directory, const std::string& name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
-}
 
 std::string ProgramSetupString(const std::string& title, const std::string& executablePath,
                                const std::string& objectId) {
@@ -67,7 +61,7 @@ int CreateFolderShadow(const std::string& locationId, const std::string& title,
 }
 
 int CreateDesktopObjects(const DesktopObjectArgs& args) {
-  std::string executable = JoinDirectory(args.directory, args.executable);
+  std::string executable = JoinDrivePath(args.directory, args.executable);
   if (executable.size() > kExecutablePathLimit) executable.resize(kExecutablePathLimit);
   // The program object's result does not decide the exit code: the shadow's does.
   CreateProgramObject("", args.title, executable, args.objectId, args.directory);

@@ -16,10 +16,6 @@ struct DesktopObjectArgs {
   std::string objectId;  // empty: none
 };
 
-// The directory followed by `name`, with one "\" between them unless the directory ends
-// with one.
-std::string JoinDirectory(const std::string& directory, const std::string& name);
-
 // "EXENAME=<path>[;OBJECTID=<id>];OBJECTID=<title>" with the title in angle brackets
 // unless it begins with "<".
 std::string ProgramSetupString(const std::string& title, const std::string& executablePath,

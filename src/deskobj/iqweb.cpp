@@ -7,6 +7,7 @@
 
 #include "common/log_file.h"
 #include "deskobj/desktop_objects.h"
+#include "platform/drive_path.h"
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
 #include "platform/os2_codes.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   quince::CloseLogFile();
   if (result != 0) {
     std::fprintf(stderr, "iqweb: cannot make the link to %s (is the folder there?)\n",
-                 quince::HostPathText(quince::JoinDirectory(args.directory, "HTML")).c_str());
+                 quince::HostPathText(quince::JoinDrivePath(args.directory, "HTML")).c_str());
     return 1;
   }
   return 0;

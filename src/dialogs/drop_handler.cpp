@@ -10,6 +10,7 @@
 
 #include "common/directory_ops.h"
 #include "common/log_file.h"
+#include "platform/drive_path.h"
 #include "platform/pm/drag.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
@@ -184,9 +185,7 @@ void TakeDrop(os2::HWND window, os2::DRAGINFO* info, const HandledWindow& handle
       os2::DRAGITEM* dragged = os2::DrgQueryDragitemPtr(info, index);
       char directory[kPathBufferSize] = {};
       CurrentDirectory(directory, sizeof(directory));
-      std::string path = directory;
-      if (!path.empty() && path.back() == '\\') path.pop_back();
-      SetDropPath(path + "\\" + kRenderFile);
+      SetDropPath(JoinDrivePath(directory, kRenderFile));
       char target[kDropPathSize] = {};
       if (dragged == nullptr || os2::DrgQueryStrName(dragged->hstrTargetName, sizeof(target), target) == 0) {
         failed = true;

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "dialogs/field_helpers.h"
+#include "platform/drive_path.h"
 #include "platform/pm/message_queue.h"
 #include "platform/pm/windows.h"
 
@@ -43,9 +44,7 @@ int CreateHelp(os2::HAB anchor, os2::HWND appWindow, const char* title, const ch
   HelpState& state = State();
   if (!state.enabled) return -1;
   state.anchor = anchor;
-  std::string library = ProgramDirectory();
-  if (library.empty() || library.back() != '\\') library += '\\';
-  library += libraryName != nullptr ? libraryName : "";
+  const std::string library = JoinDrivePath(ProgramDataDirectory(), libraryName != nullptr ? libraryName : "");
   static const os2::HELPTABLE kMainWindowTable{kMainWindowId, nullptr, 0};
   os2::HELPINIT init;
   init.cb = 44;

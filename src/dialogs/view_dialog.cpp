@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/profile_access.h"
@@ -25,6 +26,7 @@
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/date_parser.h"
+#include "timetext/dateparse/time_step.h"
 #include "timetext/format_time.h"
 #include "session/dropped_inputs.h"
 #include "session/output_files.h"
@@ -39,11 +41,11 @@ constexpr const char kPlacementKey[] = "ViewDlg";
 // What OK reads of the start text, and the form both texts are written back in.
 constexpr LONG kStartTextRead = 32;
 constexpr std::uint16_t kWrittenBackFormat = 0x6015;
-constexpr std::uint16_t kForward = 0x0002;
 constexpr std::size_t kFileFieldLimit = 260;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
-// The one dialog open at a time, the request it edits and the road its OK starts.
+// The one dialog open at a time, the request it edits and the road its OK starts. The
+// request is the caller's: it is the dialog's from WM_INITDLG until the dialog has ended.
 struct ViewDialogState {
   HWND dialog = NULLHANDLE;
   ViewRequest* request = nullptr;
@@ -51,6 +53,12 @@ struct ViewDialogState {
 };
 ViewDialogState g_dialog;
 ViewDialogRoad g_road{};
+
+// The request of the open dialog; only its own messages read it, once it is open.
+ViewRequest& RequestOf(HWND dialog) {
+  assert(g_dialog.dialog == dialog && g_dialog.request != nullptr);
+  return *g_dialog.request;
+}
 
 std::string ControlText(HWND dialog, USHORT id) {
   char text[kRequestPathSize] = {};
@@ -121,7 +129,15 @@ ULONG RunViewDialog(HWND owner, ViewRequest* request, const ViewDialogRoad& road
   assert(road.generateAndShow != nullptr && road.reportFailure != nullptr &&
          road.stopLoading != nullptr);
   g_road = road;
-  return WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
+  const ULONG result = WinDlgBox(HWND_DESKTOP, owner, ViewDialogProcedure, 0, kViewDialogId, request);
+  // The request goes back to its caller, who may let it go.
+  g_dialog = ViewDialogState{};
+  return result;
+}
+
+void ResetViewDialog() {
+  g_dialog = ViewDialogState{};
+  g_road = ViewDialogRoad{};
 }
 
 // ---- Fields and enabling -------------------------------------------------------------------
@@ -144,7 +160,7 @@ void UpdateLegendBox(HWND dialog, bool countGroup) {
 // OK needs a file name, and a start where the view has a start field. A custom view has
 // its period once something was dropped.
 void UpdateOkButton(HWND dialog) {
-  const ViewTypeLayout layout = ViewTypeLayoutOf(g_dialog.request->viewType);
+  const ViewTypeLayout layout = ViewTypeLayoutOf(RequestOf(dialog).viewType);
   bool allowed = !ControlText(dialog, kFileField).empty();
   if (layout.startShown) allowed = allowed && !ControlText(dialog, kStartField).empty();
   WinEnableControl(dialog, DID_OK, allowed);
@@ -271,43 +287,21 @@ void StepTimeField(HWND dialog, USHORT command) {
       (command == kStepBack || command == kStepToday || command == kStepForward))
     field = g_dialog.lastTimeField;
   if (field != kStartField && field != kEndField) return;
-  const ClientContext& context = CurrentContext();
-  const TimeValue now = ClockNow();
-  FieldMessage message;
-  TimeValue start = 0, end = 0;
-  TimeUnit startUnit = kUnitNone, endUnit = kUnitNone;
-  const std::string startText = ControlText(dialog, kStartField);
-  const std::string endText = ControlText(dialog, kEndField);
-  ParseStartTime(&message, now, kUnitNone, context.listTimeFormat, startText.c_str(), &start, &startUnit);
-  ParseStartTime(&message, start, startUnit, context.listTimeFormat, endText.c_str(), &end, &endUnit);
-
-  TimeValue value = 0;
-  TimeUnit unit = kUnitNone;
-  if (command == kStepToday) {
-    if (field == kStartField) {
-      unit = startUnit;
-      value = now;
-    } else {
-      unit = endUnit;
-      value = StepForward(unit, start, start + 600);
-    }
-    value = StartOfUnit(unit, value);
-  } else {
-    const std::string text = field == kStartField ? startText : endText;
-    if (text.empty()) return;
-    FieldMessage read;
-    ParseStartTime(&read, start, NaturalUnit(start), context.listTimeFormat | kForward, text.c_str(),
-                   &value, &unit);
-    if (read.code != kFieldOk) return;
-    switch (command) {
-      case kStepBack: value = StepBack(unit, value, value); break;
-      case kStepForward: value = StepForward(unit, value, value); break;
-      case kStepFiner: unit = FinerUnit(unit); break;
-      case kStepCoarser: unit = CoarserUnit(unit); break;
-      default: return;
-    }
+  TimeStepKey key = TimeStepKey::kToday;
+  switch (command) {
+    case kStepToday: key = TimeStepKey::kToday; break;
+    case kStepBack: key = TimeStepKey::kBack; break;
+    case kStepForward: key = TimeStepKey::kForward; break;
+    case kStepFiner: key = TimeStepKey::kFiner; break;
+    case kStepCoarser: key = TimeStepKey::kCoarser; break;
+    default: return;
   }
-  WinSetDlgItemText(dialog, field, FormatTime(unit, value, context.timeFormat).c_str());
+  const ClientContext& context = CurrentContext();
+  const std::optional<std::string> text =
+      SteppedTimeText(field == kStartField ? TimeStepField::kStart : TimeStepField::kEnd, key,
+                      TimeStepTexts{ControlText(dialog, kStartField), ControlText(dialog, kEndField)}, ClockNow(),
+                      context.listTimeFormat, context.timeFormat);
+  if (text) WinSetDlgItemText(dialog, field, text->c_str());
 }
 
 // ---- Drops -------------------------------------------------------------------------------------
@@ -341,7 +335,7 @@ void ShowDroppedNotePeriod(HWND dialog, const NoteRecord& note) {
 namespace {
 
 void OnDroppedFile(HWND dialog, const char* path) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   if (IsPodFile(path)) {
     request->kind = kRequestPod;
     SetFieldText(request->podPath, path);
@@ -368,7 +362,7 @@ void OnDroppedFile(HWND dialog, const char* path) {
 }
 
 void OnDroppedTime(HWND dialog, TimeValue time) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   request->startTime = time;
   request->viewUnit = NaturalUnit(time);
   request->viewType = static_cast<std::uint8_t>(ViewTypeOfUnit(request->viewUnit));
@@ -469,7 +463,7 @@ void CloseDialog(HWND dialog, ULONG result) {
 }
 
 void OnOk(HWND dialog) {
-  ViewRequest* request = g_dialog.request;
+  ViewRequest* request = &RequestOf(dialog);
   if (request->kind == kRequestView && !ReadViewTimes(dialog, request)) return;
   ReadFlags(dialog, request);
   const int code = g_road.generateAndShow(*request);
@@ -520,7 +514,7 @@ MRESULT ViewDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
           CloseDialog(dialog, DID_CANCEL);
           return 0;
         case kHelpButton:
-          ShowHelpPanel(ViewTypeLayoutOf(g_dialog.request->viewType).helpPanel);
+          ShowHelpPanel(ViewTypeLayoutOf(RequestOf(dialog).viewType).helpPanel);
           return 0;
         default:
           StepTimeField(dialog, SHORT1FROMMP(mp1));

@@ -82,6 +82,8 @@ struct ViewDialogRoad {
 // Runs the dialog modally on request, owned by owner, with the page road it starts on OK.
 // DID_OK or DID_CANCEL.
 os2::ULONG RunViewDialog(os2::HWND owner, ViewRequest* request, const ViewDialogRoad& road);
+// Forgets the dialog and its road (tests).
+void ResetViewDialog();
 
 os2::MRESULT ViewDialogProcedure(os2::HWND dialog, os2::ULONG message, os2::MPARAM mp1,
                                  os2::MPARAM mp2);

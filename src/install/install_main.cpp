@@ -3,16 +3,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "install/install_options.h"
 #include "install/install_run.h"
 #include "install/install_strings.h"
 #include "install/install_window.h"
 #include "install/unattended_log.h"
+#include "platform/drive_map.h"
 #include "platform/path_resolve.h"
 #include "platform/process_info.h"
 
@@ -47,7 +50,9 @@ void PrintUsage(std::FILE* out) {
                "run unattended: questions are answered from the options and response files, the run\n"
                "is logged (default Quince.Log beside the installer) and the exit status tells the\n"
                "outcome: 0 installed, 8 no such drive, 18 too little space, 22 bad command line or\n"
-               "response file missing, 23 refused or failed (see the log).\n");
+               "response file missing, 23 refused or failed (see the log).\n"
+               "Installed in the system's folders, it installs from PREFIX/share/quinceweb and\n"
+               "logs to $XDG_DATA_HOME/quince/Quince.Log.\n");
 }
 
 std::string TitleOf(const ProductConfig& config) {
@@ -102,11 +107,19 @@ int main(int argc, char** argv) {
     startupError = {87, options.specificResponse};
     run.exitCode = kExitBadCommandLine;
   }
-  std::string installerDirectory = ProgramDirectory();
+  // Installed in the system's folders, the installer's distribution is among the program's
+  // data files, which the user cannot write: the run's log goes to the user's data folder.
+  std::string installerDirectory = ProgramDataDirectory();
   if (!installerDirectory.empty() && installerDirectory.back() == '\\') installerDirectory.pop_back();
+  std::string logDirectory = installerDirectory;
+  if (InstalledInSystemFolders()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(UserDataFolder(), ignored);
+    logDirectory = Os2PathOfHost(UserDataFolder());
+  }
   std::string logName;
   if (options.unattended) {
-    logName = UnattendedLogName(options.logFile, installerDirectory);
+    logName = UnattendedLogName(options.logFile, logDirectory);
     OpenUnattendedLog(logName);
   }
   if (startupError.message != 0) {

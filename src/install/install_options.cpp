@@ -8,6 +8,7 @@
 
 #include "common/log_file.h"
 #include "install/line_reader.h"
+#include "platform/drive_path.h"
 #include "platform/file_io.h"
 #include "platform/os2_codes.h"
 
@@ -158,9 +159,7 @@ int ReadResponseFile(const std::string& name, int depth, InstallOptions* options
 // ---- INSTALL.CFG ---------------------------------------------------------------------
 
 int ReadProductConfig(const std::string& installerDirectory, ProductConfig* config) {
-  std::string name = installerDirectory;
-  if (name.empty() || name.back() != '\\') name += '\\';
-  name += "INSTALL.CFG";
+  const std::string name = JoinDrivePath(installerDirectory, "INSTALL.CFG");
   LogLine(name.c_str(), 0);
   LogLine("\n", 0);
   os2::HFILE file = os2::kNoFile;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/program_start.h"
 #include "install/autostart_entry.h"
@@ -20,6 +21,7 @@
 #include "install/startup_cmd.h"
 #include "install/unattended_log.h"
 #include "platform/disk_info.h"
+#include "platform/drive_path.h"
 #include "platform/file_ops.h"
 #include "platform/os2_codes.h"
 #include "platform/path_resolve.h"
@@ -107,7 +109,7 @@ bool TargetNameIsUsable(const std::string& target) {
 }
 
 void SetInitialRunValues(RunVariables* run, const InstallOptions& options) {
-  std::string directory = ProgramDirectory();
+  std::string directory = ProgramDataDirectory();
   RemoveOneTrailingSeparator(&directory);
   run->installerDirectory = directory;
   run->unattended = options.unattended;
@@ -200,7 +202,7 @@ class InstallSteps {
     if (const int end = AskOrAllow(question, allowed, 37, kExitRefused, 36); end != kGoOn) return end;
     if (!run_->unattended) {
       // The database is looked at as well: the estimate grows with it.
-      run_->extraSeconds += 10 + static_cast<int>((FileSizeOf(to_ + "\\NOTE.KEX") / 50) * 35 / 1000);
+      run_->extraSeconds += 10 + static_cast<int>((FileSizeOf(JoinDrivePath(to_, "NOTE.KEX")) / 50) * 35 / 1000);
       ui_->RulerSeconds(run_->baseSeconds + run_->extraSeconds);
     }
     return kGoOn;
@@ -237,7 +239,7 @@ class InstallSteps {
     }
     // The boot drive's start-up file means something here only when the desktop runs it.
     std::filesystem::path processor;
-    if (ResolvePath(to_ + "\\" + kProcessorFile, &processor) != 0 ||
+    if (ResolvePath(JoinDrivePath(to_, kProcessorFile), &processor) != 0 ||
         EnsureAutostartEntry(processor.string(), StartupCmdPath()) != 0)
       LogLine("Can't write the autostart entry\n", -1);
     return kGoOn;
@@ -259,9 +261,7 @@ class InstallSteps {
   int MakeTheDesktopObjects() {
     if (!(run_->stepMask & kStepDesktopObjects)) return kGoOn;
     Status(config_.Line(6).empty() ? 25 : 26);
-    std::string program = run_->source;
-    if (program.empty() || program.back() != '\\') program += '\\';
-    program += config_.Line(6);
+    const std::string program = JoinDrivePath(run_->source, config_.Line(6));
     // Its result is not looked at: the objects are a convenience.
     StartProgram("", program, DesktopObjectArguments(config_, run_->target), os2::ExecMode::kSynchronous,
                  kStartProcess);

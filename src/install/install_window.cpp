@@ -475,9 +475,11 @@ MRESULT ClientProcedure(HWND client, ULONG message, MPARAM mp1, MPARAM mp2) {
       StopRuler();
       ShowBusy(false);
       if (ConfirmBox(client, title, static_cast<const char*>(PVOIDFROMMP(mp1)))) {
+        // The ruler reads the run's seconds before the answer lets the worker go on with
+        // the run, which is the worker's again from then on.
+        StartRuler();
         Answer(RUN_OVER, RUN_ON);
         ShowBusy(true);
-        StartRuler();
       } else {
         Answer(RUN_ON, RUN_OVER);
         WinPostMsg(client, WM_INSTALL_START, 0, 0);

@@ -11,6 +11,7 @@
 #include "install/line_reader.h"
 #include "install/unattended_log.h"
 #include "platform/disk_info.h"
+#include "platform/drive_path.h"
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
 #include "platform/os2_codes.h"
@@ -25,7 +26,7 @@ constexpr int kListLineSize = 260;
 std::string InDirectory(const std::string& directory, const std::string& name) {
   // A name that begins with "\" brings its own separator.
   if (!name.empty() && name[0] == '\\') return directory + name;
-  return directory + "\\" + name;
+  return JoinDrivePath(directory, name);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

@@ -8,6 +8,7 @@
 #include "install/install_strings.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
+#include "platform/drive_path.h"
 #include "platform/file_io.h"
 #include "platform/os2_codes.h"
 
@@ -37,9 +38,7 @@ void WriteRaw(const std::string& text) {
 
 std::string UnattendedLogName(const std::string& option, const std::string& installerDirectory) {
   if (!SameIgnoringCase(option, "Quince.Log")) return option;
-  std::string name = installerDirectory;
-  if (name.empty() || name.back() != '\\') name += '\\';
-  return name + "Quince.Log";
+  return JoinDrivePath(installerDirectory, "Quince.Log");
 }
 
 int OpenUnattendedLog(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "pages/dispatcher.h"
 #include "pages/html_writer.h"
@@ -17,6 +18,8 @@
 #include "platform/clock.h"
 #include "service/summary_list.h"
 #include "timetext/calendar.h"
+#include "timetext/client_context.h"
+#include "timetext/format_time.h"
 
 namespace quince {
 namespace {
@@ -79,9 +82,32 @@ const char* MonthName(int month) {
   return kNames[month - 1];
 }
 
+// The end of a timed note as the start is printed: the time of day in the user's format.
+std::string EndTimeText(const SummaryEntry& entry) {
+  if (entry.endTime <= entry.startTime || !InTimeWindow(entry.endTime)) return {};
+  const TimeUnit unit = entry.timeUnit < kUnitMinute ? entry.timeUnit : kUnitMinute;
+  return std::string(Trimmed(FormatTime(
+      unit, entry.endTime, CurrentContext().listTimeFormat | kTimeOfDayOnly | kTimeZeroAsBlank)));
+}
+
 }  // namespace
 
-std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate) {
+std::string NoteCommentText(const NoteRecord& note) {
+  std::string text = std::string(FieldText(note.comment)) + std::string(FieldText(note.commentMore));
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  text.erase(0, first);
+  text.erase(text.find_last_not_of(" \t\r\n") + 1);
+  return text;
+}
+
+std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate, const std::vector<NoteRecord>* records) {
+  // The comments the user may read, by note.
+  std::unordered_map<std::uint32_t, std::string> comments;
+  const std::uint32_t user = CurrentContext().userId;
+  if (records != nullptr)
+    for (const NoteRecord& record : *records)
+      if (CanSeeDetails(record, user)) comments.emplace(record.noteId, NoteCommentText(record));
   std::vector<GridNote> notes;
   const std::size_t count = SummaryCount();
   notes.reserve(count);
@@ -95,9 +121,12 @@ std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate) {
     note.end = entry.endTime;
     note.type = entry.noteType;
     note.timeText = TimePart(Field(line, 1));
+    if (!note.timeText.empty()) note.endText = EndTimeText(entry);
     note.typeLabel = std::string(Trimmed(Field(line, 3)));
     note.text = ShortDescription(Field(line, 4));
     note.conflict = (entry.flags & kEntryConflict) != 0;
+    if (!(entry.flags & kEntryDetailsHidden))
+      if (auto found = comments.find(entry.noteId); found != comments.end()) note.comment = found->second;
     notes.push_back(std::move(note));
   }
   return notes;
@@ -105,9 +134,15 @@ std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate) {
 
 namespace {
 
-// Asks for the month's notes (unless published says they are there) and writes the page.
-int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate, bool published,
-              GridSettings* grid, std::vector<int>* overfull) {
+void KeepRecord(const NoteRecord& note, void* context) {
+  static_cast<std::vector<NoteRecord>*>(context)->push_back(note);
+}
+
+// Asks for the month's notes (unless published says they are there, with their records)
+// and writes the page.
+int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
+              const std::vector<NoteRecord>* published, GridSettings* grid,
+              std::vector<int>* overfull) {
   ViewRequest month = request;
   month.kind = kRequestView;
   month.viewType = kViewMonth;
@@ -122,13 +157,17 @@ int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
 
   int sent = 0;
   bool delivered = true;
-  if (!published) {
+  std::vector<NoteRecord> records;
+  if (published == nullptr) {
     std::uint8_t kind = kKindSchedule;
     NoteRecord model = ViewTemplate(kMaskMonth, pageStart, &kind);
     ResetSummaryModel();
     AdoptContextUser();
+    ObserveSummaryRecords(KeepRecord, &records);
     sent = SetSummaryDisplayModel(model, kind);
     delivered = sent == 0 && WaitForSummary(kSummaryWait) == 0;
+    ObserveSummaryRecords(nullptr, nullptr);
+    published = &records;
   }
 
   FilePageOutput output(file);
@@ -140,7 +179,7 @@ int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
                                    std::to_string(grid->year));
     if (sent != 0) HtmlErrorBlock("SetSummaryDisplayModel()", sent);
     if (delivered) {
-      const std::vector<GridNote> notes = PublishedGridNotes(leaveOutPrivate);
+      const std::vector<GridNote> notes = PublishedGridNotes(leaveOutPrivate, published);
       std::string body;
       AppendMonthGrid(&body, *grid, notes);
       output.Write(body);
@@ -162,13 +201,13 @@ int WriteGrid(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
 
 int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOutPrivate,
                        GridSettings* grid, std::vector<int>* overfull) {
-  return WriteGrid(file, request, leaveOutPrivate, false, grid, overfull);
+  return WriteGrid(file, request, leaveOutPrivate, nullptr, grid, overfull);
 }
 
 int WritePublishedMonthGridPage(std::FILE* file, const ViewRequest& request,
-                                bool leaveOutPrivate, GridSettings* grid,
-                                std::vector<int>* overfull) {
-  return WriteGrid(file, request, leaveOutPrivate, true, grid, overfull);
+                                bool leaveOutPrivate, const std::vector<NoteRecord>& records,
+                                GridSettings* grid, std::vector<int>* overfull) {
+  return WriteGrid(file, request, leaveOutPrivate, &records, grid, overfull);
 }
 
 }  // namespace quince

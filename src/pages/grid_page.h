@@ -4,16 +4,25 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pages/month_grid.h"
 #include "pages/view_request.h"
+#include "timetext/note_record.h"
 
 namespace quince {
 
 // The notes of the published summary list as the grid shows them; other users' notes whose
-// details are hidden are left out when leaveOutPrivate is set.
-std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate);
+// details are hidden are left out when leaveOutPrivate is set. records, when given, are the
+// note records of that delivery: the comments of the notes whose details the user may see
+// come from them.
+std::vector<GridNote> PublishedGridNotes(bool leaveOutPrivate,
+                                         const std::vector<NoteRecord>* records = nullptr);
+
+// The comment of a note as pages show it under the note's text: its two comment fields
+// joined, blanks at either end taken off.
+std::string NoteCommentText(const NoteRecord& note);
 
 // Writes the grid page of the month that request starts in (now without a start) into an
 // open file. grid gives the layout; its year and month are set from the request. The days
@@ -24,8 +33,9 @@ int WriteMonthGridPage(std::FILE* file, const ViewRequest& request, bool leaveOu
 
 // The same page from the summary list already published, when it holds that month's
 // schedule (a site makes the grid right after the month's schedule): no new request.
+// records are the note records of that delivery.
 int WritePublishedMonthGridPage(std::FILE* file, const ViewRequest& request,
-                                bool leaveOutPrivate, GridSettings* grid,
-                                std::vector<int>* overfull);
+                                bool leaveOutPrivate, const std::vector<NoteRecord>& records,
+                                GridSettings* grid, std::vector<int>* overfull);
 
 }  // namespace quince

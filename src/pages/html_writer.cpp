@@ -7,6 +7,7 @@
 #include "pages/keywords.h"
 #include "pages/page_output.h"
 #include "pages/param_string.h"
+#include "platform/drive_path.h"
 
 namespace quince {
 namespace {
@@ -168,10 +169,7 @@ void HtmlStandardHead(std::string_view params, std::optional<std::string_view> t
   const std::string background = ParamGet(params, kwBGCOLOR).value_or("FFFFFF");
   const std::string pageTitle = title ? std::string(*title) : KeywordText(kwDefaultTitle);
   // The icon directory is the user's setting: it goes into an attribute escaped.
-  std::string image = EscapeHtml(g_writer.iconDirectory);
-  if (image.empty() || image.back() != '\\') image.push_back('\\');
-  image += "BACKG.GIF";
-  HtmlBeginPage(pageTitle, image, background, textColour);
+  HtmlBeginPage(pageTitle, JoinDrivePath(EscapeHtml(g_writer.iconDirectory), "BACKG.GIF"), background, textColour);
 }
 
 void HtmlErrorBlock(std::string_view function, int value) {

@@ -45,8 +45,9 @@ int WeekdayOfFirst(int year, int month) {
 
 struct Placed {
   std::size_t note;
-  bool continued;  // the note began on an earlier day
-  bool first;      // the first day of the month the note stands on
+  bool continued;     // the note began on an earlier day
+  bool first;         // the first day of the month the note stands on
+  bool last = false;  // the day the note ends on (within the month)
 };
 
 // For each day 1..N, the notes that stand on it, in the order given (start order).
@@ -62,11 +63,14 @@ std::vector<std::vector<Placed>> NotesByDay(const GridSettings& settings,
     const std::int64_t last = note.end > note.start ? static_cast<std::int64_t>(note.end) - 1
                                                     : static_cast<std::int64_t>(note.start);
     bool first = true;
+    int lastDay = 0;
     for (int day = 1; day <= days; ++day) {
       if (note.start >= starts[day] || last < starts[day - 1]) continue;
       byDay[day].push_back({n, note.start < starts[day - 1], first});
       first = false;
+      lastDay = day;
     }
+    if (lastDay > 0 && last < starts[days]) byDay[lastDay].back().last = true;
   }
   return byDay;
 }
@@ -101,10 +105,10 @@ std::string ShortText(const std::string& text, std::size_t limit) {
   return flat + "...";
 }
 
-// The machine-readable start: a local date, with the time when the note has one.
-std::string DateTimeAttribute(const GridNote& note) {
+// A machine-readable time: a local date, with the time when the note has one.
+std::string DateTimeAttribute(const GridNote& note, TimeValue t) {
   std::tm fields;
-  BreakDownTime(note.start, &fields);
+  BreakDownTime(t, &fields);
   char text[48];
   if (note.timeText.empty())
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", fields.tm_year + 1900, fields.tm_mon + 1,
@@ -136,14 +140,34 @@ void AppendNoteLine(std::string* out, const GridSettings& settings, const GridNo
     out->append(": ");
   }
   if (placed.continued) out->append("-&gt; ");
+  // The end shows on the day the note ends: after the start on a note of one day, as
+  // "until" on the last day of a longer one. A note of several days has its end in its
+  // event as data.
+  const bool hasEnd = !note.timeText.empty() && !note.endText.empty() && note.end > note.start;
+  const bool endHere = hasEnd && placed.last;
+  const std::string endAttribute = hasEnd ? DateTimeAttribute(note, note.end) : std::string();
   if (event) {
-    out->append("<TIME CLASS=\"dt-start\" DATETIME=\"" + DateTimeAttribute(note) + "\">");
+    out->append("<TIME CLASS=\"dt-start\" DATETIME=\"" + DateTimeAttribute(note, note.start) + "\">");
     if (!placed.continued) AppendEscapedHtml(out, note.timeText);
-    out->append(note.timeText.empty() || placed.continued ? "</TIME>" : "</TIME> ");
+    out->append("</TIME>");
+    if (hasEnd && !endHere) out->append("<DATA CLASS=\"dt-end\" VALUE=\"" + endAttribute + "\"></DATA>");
+    if (!note.timeText.empty() && !placed.continued && !endHere) out->append(" ");
+  }
+  if (endHere) {
+    out->append(placed.continued ? "until " : "&ndash;");
+    out->append(event ? "<TIME CLASS=\"dt-end\" DATETIME=\"" + endAttribute + "\">" : "<TIME>");
+    AppendEscapedHtml(out, note.endText);
+    out->append("</TIME> ");
   }
   out->append(event ? "<SPAN CLASS=\"p-name\">" : "<SPAN>");
   AppendEscapedHtml(out, ShortText(note.text, settings.textLimit));
-  out->append("</SPAN></FONT></DIV>\n");
+  out->append("</SPAN>");
+  if (event && !note.comment.empty()) {
+    out->append("<BR><I CLASS=\"p-description\">");
+    AppendEscapedHtml(out, ShortText(note.comment, settings.textLimit));
+    out->append("</I>");
+  }
+  out->append("</FONT></DIV>\n");
 }
 
 // ---- the cells ---------------------------------------------------------------------------

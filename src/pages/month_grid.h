@@ -1,5 +1,5 @@
 // A month as a calendar grid: weeks as rows, seven day cells each, every day's notes in its
-// cell with their time, type icon and a short description. Days of the months before and
+// cell with its start and end times, type icon, a short description and its comment. Days of the months before and
 // after are dimmed and hold no notes (their notes are not asked for), today is marked, a
 // note that spans days stands on every day of the month it covers, and a day with more
 // notes than fit shows the first ones and a "+N more" link to that day's schedule.
@@ -24,8 +24,10 @@ struct GridNote {
   TimeValue end = 0;  // after start when the note lasts; else it stands on its start day
   std::uint8_t type = 0;  // the note type
   std::string timeText;   // the start time as the schedules print it; empty for none
+  std::string endText;    // the end time printed the same way; empty for none
   std::string typeLabel;  // "Appointment", ...
   std::string text;       // the description as the schedules show it (details hidden included)
+  std::string comment;    // the note's comment, shown under its text; empty for none
   bool conflict = false;
 };
 

@@ -17,6 +17,7 @@
 #include "pages/param_string.h"
 #include "pages/schedule_table.h"
 #include "platform/clock.h"
+#include "platform/drive_path.h"
 #include "service/ipc_waits.h"
 #include "service/summary_list.h"
 #include "service/typed_item.h"
@@ -167,9 +168,7 @@ int OpenPodTypeFile() {
                     "Error");
     return -1;
   }
-  std::string path = ProgramDirectory();
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
-  path += name;
+  const std::string path = JoinDrivePath(ProgramDirectory(), name);
   return OpenProfile(0, path.c_str());
 }
 

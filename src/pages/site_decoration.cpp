@@ -4,6 +4,7 @@
 // text between tags.
 #include "pages/site_decoration.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -44,6 +45,27 @@ std::size_t NumberAt(std::string_view text, std::size_t at) {
   return lastDigit - at;
 }
 
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// Whether a number found at text[at] is a postal code: five digits, a dash and four (a ZIP+4
+// code) or three (a code of Brazil) digits, or any number after the postal mark.
+bool IsPostalCode(std::string_view text, std::size_t at, std::size_t length) {
+  const std::string_view number = text.substr(at, length);
+  if (number.size() >= 9 && number[5] == '-' && AllDigits(number.substr(0, 5)) &&
+      AllDigits(number.substr(6)) && number.size() <= 10)
+    return true;
+  static constexpr std::string_view kPostalMark = "\xe3\x80\x92";  // 〒
+  std::size_t before = at;
+  while (before > 0 && text[before - 1] == ' ') --before;
+  return before >= kPostalMark.size() &&
+         text.substr(before - kPostalMark.size(), kPostalMark.size()) == kPostalMark;
+}
+
 std::string TelTarget(std::string_view number) {
   std::string target = "tel:";
   for (char c : number)
@@ -76,7 +98,21 @@ std::pair<std::size_t, std::size_t> AddressAround(std::string_view text, std::si
 
 // ---- the text between tags ---------------------------------------------------------------
 
-void LinkText(std::string_view text, std::string* out) {
+// The page positions at which a cut field's text ends.
+std::vector<std::size_t> CutEnds(std::string_view page, const std::vector<std::string>& cutTexts) {
+  std::vector<std::size_t> ends;
+  for (const std::string& cut : cutTexts) {
+    if (cut.empty()) continue;
+    for (std::size_t at = page.find(cut); at != std::string_view::npos; at = page.find(cut, at + 1))
+      ends.push_back(at + cut.size());
+  }
+  std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+// text is the page's text from offset on.
+void LinkText(std::string_view text, std::size_t offset, const std::vector<std::size_t>& cutEnds,
+              std::string* out) {
   std::size_t plain = 0;
   for (std::size_t at = 0; at < text.size();) {
     if (text[at] == '@') {
@@ -94,6 +130,11 @@ void LinkText(std::string_view text, std::string* out) {
       }
     }
     if (const std::size_t length = at >= plain ? NumberAt(text, at) : 0; length > 0) {
+      if (IsPostalCode(text, at, length) ||
+          std::binary_search(cutEnds.begin(), cutEnds.end(), offset + at + length)) {
+        at += length;
+        continue;
+      }
       const std::string_view number = text.substr(at, length);
       out->append(text.substr(plain, at - plain));
       out->append("<A HREF=\"" + TelTarget(number) + "\">");
@@ -149,7 +190,7 @@ std::string DecoratePage(std::string_view page, const PageDecoration& decoration
   return out;
 }
 
-std::string MarkScheduleEvents(std::string_view page, const std::vector<std::string>& starts) {
+std::string MarkScheduleEvents(std::string_view page, const std::vector<ScheduleRowEvent>& rows) {
   // The headings follow the caption row, one "<TH>" line each; the note rows follow them,
   // each "<TR>\n" and its cells, every cell "<TD" up to the next.
   const std::size_t lastHeading = page.rfind("\n<TH>");
@@ -172,7 +213,7 @@ std::string MarkScheduleEvents(std::string_view page, const std::vector<std::str
     out.append(page.substr(at, next - at));
     std::size_t rowEnd = page.find("<TR>\n", next + 5);
     if (rowEnd == std::string_view::npos || rowEnd > tableEnd) rowEnd = tableEnd;
-    if (row >= starts.size()) {
+    if (row >= rows.size()) {
       out.append(page.substr(next, rowEnd - next));
       next = rowEnd;
       ++row;
@@ -188,10 +229,19 @@ std::string MarkScheduleEvents(std::string_view page, const std::vector<std::str
         // The cell's text runs to its line feed; what follows it belongs to the row.
         const std::size_t feed = text.find('\n');
         const std::string_view body = text.substr(4, feed == std::string_view::npos ? feed : feed - 4);
-        out.append("<TD CLASS=\"p-name\">");
-        out.append(body);
-        if (!starts[row].empty())
-          out.append("<DATA CLASS=\"dt-start\" VALUE=\"" + starts[row] + "\"></DATA>");
+        const ScheduleRowEvent& event = rows[row];
+        if (event.description.empty()) {
+          out.append("<TD CLASS=\"p-name\">");
+          out.append(body);
+        } else {
+          out.append("<TD><SPAN CLASS=\"p-name\">");
+          out.append(body);
+          out.append("</SPAN><BR><I CLASS=\"p-description\">");
+          AppendDescription(&out, event.description);
+          out.append("</I>");
+        }
+        if (!event.start.empty())
+          out.append("<DATA CLASS=\"dt-start\" VALUE=\"" + event.start + "\"></DATA>");
         if (feed != std::string_view::npos) out.append(text.substr(feed));
       } else {
         out.append(text);
@@ -235,7 +285,8 @@ std::string AddConflictColumn(std::string_view page, const std::vector<bool>& co
   return out;
 }
 
-std::string LinkContacts(std::string_view page) {
+std::string LinkContacts(std::string_view page, const std::vector<std::string>& cutTexts) {
+  const std::vector<std::size_t> cutEnds = CutEnds(page, cutTexts);
   std::string out;
   out.reserve(page.size() + page.size() / 8);
   bool insideLink = false;
@@ -244,7 +295,7 @@ std::string LinkContacts(std::string_view page) {
     const std::size_t tag = page.find('<', at);
     const std::string_view text = page.substr(at, tag == std::string_view::npos ? tag : tag - at);
     if (insideLink) out.append(text);
-    else LinkText(text, &out);
+    else LinkText(text, at, cutEnds, &out);
     if (tag == std::string_view::npos) break;
     const std::size_t close = page.find('>', tag);
     const std::size_t end = close == std::string_view::npos ? page.size() : close + 1;

@@ -50,6 +50,17 @@ inline constexpr std::uint16_t kSecondContextMark = 204;
 // The person list of message 95 starts at this offset of the first record.
 inline constexpr std::size_t kIdListRecordOffset = 44;
 
+// A delivery's last chunk whose record count is this says that the service could not read
+// the notes (its store failed, a database server went away): no list, and not an empty
+// one. A reader that does not know it takes it as a count of 0.
+inline constexpr std::int16_t kDeliveryFailed = -1;
+
+// Whether a chunk of a delivery says that the service could not read the notes.
+inline bool DeliveryFailed(const ServiceBuffer& buffer) {
+  return buffer.size() >= kBufferHeaderSize &&
+         static_cast<std::int16_t>(buffer.U16(kBufferRecordCount)) == kDeliveryFailed;
+}
+
 // How many whole records the buffer holds behind its header.
 inline std::size_t RecordRoom(const ServiceBuffer& buffer) {
   return buffer.size() < kBufferHeaderSize ? 0 : (buffer.size() - kBufferHeaderSize) / kRecordSize;

@@ -46,6 +46,10 @@ bool IsSnoozing(const NoteRecord& note, bool testActive, const ClientContext& co
   return note.status == 3 || note.status == 5 || note.status == 7;
 }
 
+// A notation takes no time: a holiday or a note of the day (an all-day event a calendar
+// file marks free comes in as one) overlaps nothing, however long it lasts.
+bool TakesTime(const StoredEntry& entry) { return entry.noteType != kNoteNotation; }
+
 // Marks overlapping entries over the whole list. The service delivers notes in order of
 // their start, so the search for partners of an entry ends at the first later one that
 // starts after it has ended.
@@ -54,11 +58,12 @@ int MarkConflicts(std::vector<StoredEntry>& entries) {
   int conflicts = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     StoredEntry& a = entries[i];
-    if (a.startTime >= a.endTime || a.endTime < EarliestTime || (a.flags & kExempt)) continue;
+    if (a.startTime >= a.endTime || a.endTime < EarliestTime || (a.flags & kExempt) || !TakesTime(a))
+      continue;
     for (std::size_t j = i + 1; j < entries.size(); ++j) {
       StoredEntry& b = entries[j];
       if (b.startTime >= a.endTime) break;
-      if ((b.flags & kExempt) || b.startTime < EarliestTime) continue;
+      if ((b.flags & kExempt) || b.startTime < EarliestTime || !TakesTime(b)) continue;
       a.flags |= kEntryConflict;
       b.flags |= kEntryConflict;
       ++conflicts;
@@ -195,6 +200,19 @@ int ReceiveSummaryChunk(const ServiceBuffer& buffer, bool append) {
   const std::uint32_t sequence = buffer.U32(kBufferSequence);
   if (sequence != state.sequence.load()) return 0;  // an older model's
 
+  if (DeliveryFailed(buffer)) {
+    // No list: the one being received is dropped and an empty one published, marked as no
+    // answer, so that no one waits and no one takes it for the notes.
+    state.building.clear();
+    state.keys.clear();
+    state.buildingConflicts = 0;
+    state.buildingHandled = 0;
+    state.lastChunk = 0;
+    state.buildingSequence = sequence;
+    state.deliveryFailed = true;
+    Publish();
+    return 0;
+  }
   const std::size_t count = RecordCount(buffer);
   const std::uint16_t chunk = buffer.U16(kBufferChunk);
   // A chunk continues only the delivery of its own model: when a model is replaced before

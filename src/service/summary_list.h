@@ -85,8 +85,13 @@ std::uint32_t SummarySequence();
 // Waiting for a delivery.
 void MarkSummaryPending();
 // 0 when the delivery is published; 121 when it did not come in time, 343 when the service
-// went away before it was complete (both logged), or the semaphore's code.
+// went away before it was complete, kSummaryNotRead when the service said that it could not
+// read the notes (all logged), or the semaphore's code.
+inline constexpr int kSummaryNotRead = -1;
 int WaitForSummary(int milliseconds);
+// Whether the last delivery was the service's word that it could not read the notes (its
+// database not there): the published list is then empty and no answer.
+bool SummaryDeliveryFailed();
 void SummaryArrived();
 // A program without a background thread (a page generator that makes one page) has the
 // thread that waits for a delivery read the request queue itself meanwhile.

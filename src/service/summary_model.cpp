@@ -261,6 +261,7 @@ std::string SummaryTitle(const NoteRecord* model, std::uint8_t kind) {
 
 void MarkSummaryPending() {
   auto& state = State();
+  state.deliveryFailed = false;
   state.pending = true;
   if (state.eventCreated) {
     std::uint32_t count = 0;
@@ -283,12 +284,26 @@ void SummaryArrived() {
 
 bool SummaryPending() { return State().pending; }
 
+bool SummaryDeliveryFailed() { return State().deliveryFailed; }
+
+namespace {
+
+// A delivery that came, but only to say that the service could not read the notes, is a
+// failure too: its empty list is no answer.
+int DeliveredOrFailed() {
+  if (!State().deliveryFailed) return os2::NO_ERROR;
+  LogLine("Summary delivery failed at the service: %d\n", kSummaryNotRead);
+  return kSummaryNotRead;
+}
+
+}  // namespace
+
 int WaitForSummary(int milliseconds) {
   auto& state = State();
-  if (!state.pending) return os2::NO_ERROR;
+  if (!state.pending) return DeliveredOrFailed();
   if (milliseconds <= 0 || milliseconds > kSummaryWaitCap) milliseconds = kSummaryWaitCap;
   state.eventCreated = true;
-  if (!state.pending) return os2::NO_ERROR;
+  if (!state.pending) return DeliveredOrFailed();
   LogLine("Waiting for Summary Update...\n", 0);
   const int code = WaitForDelivery(std::chrono::milliseconds(milliseconds));
   std::uint32_t count = 0;
@@ -308,7 +323,7 @@ int WaitForSummary(int milliseconds) {
     LogLine("Summary Update Semaphore SetWait Error: %d\n", code);
     return code;
   }
-  return os2::NO_ERROR;
+  return DeliveredOrFailed();
 }
 
 }  // namespace quince

@@ -127,6 +127,7 @@ void ResetSummaryLists() {
   state.kind = kKindNone;
   state.sequence = 0;
   state.pending = false;
+  state.deliveryFailed = false;
   state.published.clear();
   state.conflicts = 0;
   state.handled = 0;

@@ -59,6 +59,8 @@ struct SummaryState {
   // The sequence number and the pending flag meet the background thread.
   std::atomic<std::uint32_t> sequence{0};
   std::atomic<bool> pending{false};
+  // The service said that it could not read the notes of the delivery now published.
+  std::atomic<bool> deliveryFailed{false};
   std::atomic<bool> eventCreated{false};
   // No background thread: the waiting thread reads the request queue itself.
   bool servedHere = false;

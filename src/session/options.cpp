@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
+#include "common/log_file.h"
 #include "common/profile_access.h"
 #include "platform/clock.h"
+#include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/profile.h"
 #include "timetext/client_context.h"
 #include "timetext/format_time.h"
@@ -41,13 +45,16 @@ void ResetUserOptions() { g_options = UserOptions{}; }
 int LoadUserOptions() {
   UseViewerProfile();
   ReadText("DefaultDir", g_options.defaultDir);
-  if (g_options.defaultDir[0] == '\0') {
+  if (g_options.defaultDir[0] == '\0' && InstalledInSystemFolders()) {
+    // A program in the system's folders has the user's own HTML folder, made with its icons
+    // and start page the first time it is needed, so that the first page needs no set-up.
+    SetFieldText(g_options.defaultDir, Os2PathOfHost(UserHtmlFolder()));
+    // A folder that cannot be made is named by whoever needs it.
+    if (PrepareUserHtmlFolder() != 0) LogLine("Can't make the HTML folder: %d\n", -1);
+  } else if (g_options.defaultDir[0] == '\0') {
     char current[kOptionPathSize] = {};
     CurrentDirectory(current, static_cast<int>(sizeof current));
-    std::string dir(current);
-    if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-    dir += "HTML";
-    SetFieldText(g_options.defaultDir, dir);
+    SetFieldText(g_options.defaultDir, JoinDrivePath(current, "HTML"));
   }
   ReadText("IconDir", g_options.iconDir);
   if (g_options.iconDir[0] == '\0') SetFieldText(g_options.iconDir, ".\\GRAPHICS");

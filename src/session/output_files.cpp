@@ -7,6 +7,7 @@
 #include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
+#include "platform/drive_path.h"
 #include "platform/file_io.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
@@ -16,11 +17,7 @@
 namespace quince {
 namespace {
 
-std::string HtmlDirectory() {
-  std::string dir(CurrentUserOptions().defaultDir);
-  if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-  return dir;
-}
+std::string HtmlDirectory() { return FolderWithSeparator(CurrentUserOptions().defaultDir); }
 
 }  // namespace
 

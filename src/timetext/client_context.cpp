@@ -16,8 +16,15 @@ ContextState g_context{};
 
 }  // namespace
 
-ClientContext& CurrentContext() { return g_context.first; }
-ClientContext& SecondContext() { return g_context.second; }
+ClientContext CurrentContext() {
+  CritSecLock lock;
+  return g_context.first;
+}
+
+ClientContext SecondContext() {
+  CritSecLock lock;
+  return g_context.second;
+}
 
 void StoreContext(const ClientContext& first, const ClientContext* second) {
   CritSecLock lock;

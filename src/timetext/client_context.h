@@ -46,12 +46,15 @@ inline constexpr std::uint16_t kContextFieldOptions = 0x0001;
 inline constexpr std::uint16_t kContextUseDayRange = 0x0010;
 
 // The process's two slots: the first record, and a second one when the service sends it.
-// Both are zero until the first fetch. Readers read fields without a lock (a field of an
-// older and one of a newer context may meet in one operation; nothing depends on more).
-ClientContext& CurrentContext();
-ClientContext& SecondContext();
+// Both are zero until the first fetch. The background thread stores the contexts the
+// service pushes while other threads read: a reader gets a copy, taken inside the process
+// critical section, so that it sees one context whole, the older or the newer.
+ClientContext CurrentContext();
+ClientContext SecondContext();
 
-// Stores a fetched context inside the process critical section; second may be null.
+// Stores a context inside the process critical section; second may be null. A program
+// that sets a field of its own (a working day given on the command line) stores a changed
+// copy.
 void StoreContext(const ClientContext& first, const ClientContext* second);
 
 // Both slots back to zero (tests).

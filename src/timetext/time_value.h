@@ -7,6 +7,15 @@ namespace quince {
 
 // Seconds since 1970-01-01 00:00:00 UTC, read in local time under the process time zone.
 // All comparisons are unsigned.
+//
+// Dates without a time of day: a note whose unit is a day or coarser (an all-day event, a
+// date-only due date) holds its start as the local midnight of its first day and its end
+// as the last second of its last day, like any other note, so that every part of the
+// system reads it as it reads the rest. It keeps its calendar dates from zone to zone
+// because the note stores do not keep those local times: they hold such a note's times as
+// wall-clock times without a zone and make them local again, under the zone of the program
+// that reads them (kex/store/held_dates.h). Files out of the system write them as dates
+// (VALUE=DATE); files in give them the reader's local midnight.
 using TimeValue = std::uint32_t;
 
 // The window of valid times; below EarliestTime a value means "no time".

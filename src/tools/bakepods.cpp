@@ -9,10 +9,13 @@
 #include <string>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "platform/clock.h"
 #include "platform/desktop_object.h"
+#include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
@@ -112,12 +115,21 @@ int WritePod(const std::string& path, const StandardPod& pod) {
   return failed != 0 ? -1 : 0;
 }
 
+// The user's data folder as an OS/2 path, made if missing.
+std::string UserDataDirectoryPath() {
+  std::error_code ignored;
+  std::filesystem::create_directories(UserDataFolder(), ignored);
+  return Os2PathOfHost(UserDataFolder());
+}
+
 // A launcher on the desktop that starts the viewer of this installation on the pod, so
 // that opening it shows the pod's page.
 int MakePodLauncher(const StandardPod& pod, const std::string& podPath) {
   const std::string directory = ProgramDirectory();
+  // A viewer in the system's folders starts in the user's data folder, not in /usr/bin.
+  const std::string start = InstalledInSystemFolders() ? UserDataDirectoryPath() : directory;
   const std::string setup = "EXENAME=" + directory + "\\qweb;PARAMETERS=-notefile \"" + podPath +
-                            "\";STARTUPDIR=" + directory + ";OBJECTID=" + pod.objectId;
+                            "\";STARTUPDIR=" + start + ";OBJECTID=" + pod.objectId;
   return os2::WinCreateObject("WPProgram", pod.launcherTitle, setup.c_str(), "<WP_DESKTOP>",
                               os2::CO_UPDATEIFEXISTS) != 0
              ? 0
@@ -133,7 +145,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: bakepods [DIRECTORY]\n"
                 "Writes the pods of the standard views into DIRECTORY (default: PODS beside the "
-                "program) and prints their paths.\n"
+                "program,\nor in $XDG_DATA_HOME/quince for a program in the system's folders) "
+                "and prints their paths.\n"
                 "The pods of the default folder also get a desktop launcher each that opens the "
                 "viewer on them.\n");
     return 0;
@@ -147,7 +160,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool installationPods = argc == 1;
-  std::string directory = installationPods ? ProgramDirectory() + "\\PODS" : argv[1];
+  // The installation's pods are beside its programs; a program in the system's folders
+  // keeps them in the user's data folder.
+  const std::string home = InstalledInSystemFolders() ? UserDataDirectoryPath() : ProgramDirectory();
+  std::string directory = installationPods ? JoinDrivePath(home, "PODS") : argv[1];
   const int made = os2::DosCreateDir(directory.c_str());
   if (made != os2::NO_ERROR && made != os2::ERROR_ACCESS_DENIED) {
     std::fprintf(stderr, "bakepods: cannot make the folder %s (error %d: %s)\n",
@@ -156,7 +172,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const StandardPod& pod : kPods) {
-    const std::string path = directory + "\\" + pod.file;
+    const std::string path = JoinDrivePath(directory, pod.file);
     std::filesystem::path host;
     const std::string shown = ResolvePath(path, &host) == 0 ? host.string() : path;
     if (WritePod(path, pod) != 0) {

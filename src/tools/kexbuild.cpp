@@ -5,7 +5,6 @@
 // kexbuild -net [-db URI] [--user ROLE[=NAME]]...: makes (or brings up to date) the note
 // schema of the network edition on the workgroup's server, and makes database roles users
 // of the calendar.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,54 +18,10 @@
 #include "kex/store/database_path.h"
 #include "kex/store/pg_schema.h"
 #include "kex/store/server_uri.h"
-#include "kex/store/sqlite_note_store.h"
+#include "kex/store/user_database.h"
 #include "platform/time_zone.h"
 
 namespace {
-
-using quince::kex::NoteStore;
-using quince::kex::SqliteNoteStore;
-
-constexpr std::uint16_t kBuildTimeFormat = 0x0016;
-constexpr std::uint16_t kBuildListTimeFormat = 0x0004;
-constexpr std::uint32_t kFirstUser = 1;
-
-std::string LoginName() {
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr)
-    return entry->pw_name;
-  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
-  return "User";
-}
-
-// The context of a new user: the time formats the viewer expects.
-quince::ClientContext NewUserContext(std::uint32_t userId, const std::string& name) {
-  quince::ClientContext context{};
-  context.userId = userId;
-  context.timeFormat = kBuildTimeFormat;
-  context.listTimeFormat = kBuildListTimeFormat;
-  context.options = 0;
-  std::snprintf(context.userName, sizeof context.userName, "%s", name.c_str());
-  return context;
-}
-
-int Fill(NoteStore& store) {
-  const std::string name = LoginName();
-  const quince::ClientContext context = NewUserContext(kFirstUser, name);
-
-  quince::kex::StoredItem person;
-  person.id = kFirstUser;
-  person.type = quince::kex::kItemPerson;
-  person.name = name;
-  quince::kex::InitItemRecord(person.type, person.id, name, person.record);
-
-  if (store.Begin() != 0) return 1;
-  if (store.PutContext(context) != 0 || store.PutSetting("current_user", kFirstUser) != 0 ||
-      store.AddItem(&person) != 0) {
-    store.Rollback();
-    return 1;
-  }
-  return store.Commit();
-}
 
 constexpr const char* kUsage =
     "usage: kexbuild [DIR]\n"
@@ -93,8 +48,9 @@ void PrintHelp() {
   std::printf(
       "%s\n"
       "Creates the note database NOTE.KEX in DIR (default: where the family's programs\n"
-      "look for it: $QUINCE_DB, else the program's directory when it is writable,\n"
-      "else $XDG_DATA_HOME/quince) for the current user; an existing one is left as it is.\n\n"
+      "look for it: $QUINCE_DB, else the program's directory when it is writable and\n"
+      "not a system folder such as /usr/bin, else $XDG_DATA_HOME/quince) for the current\n"
+      "user; an existing one is left as it is.\n\n"
       "-net: makes the note schema of the network edition on a PostgreSQL server, or\n"
       "brings it up to date (run it as the server's administrator): -db\n"
       "postgresql://HOST/DATABASE, or without -db the server that PGHOST, PGPORT,\n"
@@ -172,23 +128,18 @@ int BuildFile(const std::string& directory) {
     path = directory + "/" + quince::kex::kDatabaseName;
   }
 
-  SqliteNoteStore store;
-  const bool existed = stat(path.c_str(), &info) == 0;
-  int code = store.Open(
-      path, existed ? quince::kex::OpenMode::kMustExist : quince::kex::OpenMode::kCreate);
-  if (code != 0) {
-    std::fprintf(stderr, "kexbuild: %s\n", store.LastError().c_str());
+  bool created = false;
+  std::string problem;
+  if (quince::kex::MakeUserDatabase(path, &created, &problem) != 0) {
+    std::fprintf(stderr, "kexbuild: %s\n", problem.c_str());
     return 1;
   }
-  if (!store.Created()) {
+  if (!created) {
     std::printf("kexbuild: %s exists; left as it is\n", path.c_str());
     return 0;
   }
-  if (Fill(store) != 0) {
-    std::fprintf(stderr, "kexbuild: cannot fill %s: %s\n", path.c_str(), store.LastError().c_str());
-    return 1;
-  }
-  std::printf("kexbuild: created %s for user %s\n", path.c_str(), LoginName().c_str());
+  std::printf("kexbuild: created %s for user %s\n", path.c_str(),
+              quince::kex::LoginName().c_str());
   return 0;
 }
 
@@ -219,7 +170,7 @@ int BuildServer(const BuildOptions& options) {
   for (const UserOption& user : options.users) {
     std::uint32_t person = 0;
     bool added = false;
-    if (quince::kex::EnrolServerUser(connection, user.role, user.name, NewUserContext(0, user.name),
+    if (quince::kex::EnrolServerUser(connection, user.role, user.name, quince::kex::NewUserContext(0, user.name),
                                      &person, &added, &problem) != quince::kex::kPgOk) {
       std::fprintf(stderr, "kexbuild: cannot make %s a user: %s\n", user.role.c_str(),
                    problem.c_str());

@@ -7,6 +7,7 @@
 #include "kex/store/database_path.h"
 #include "kex/service/kex_service.h"
 #include "kex/store/server_uri.h"
+#include "kex/store/user_database.h"
 #include "platform/process_info.h"
 #include "platform/time_zone.h"
 
@@ -44,8 +45,8 @@ int main(int argc, char** argv) {
           "usage: vovevare [-net] [-db PATH|URI]\n\n"
           "The KEX service: owns the queue \\QUEUES\\VOVEVARE and the note database PATH,\n"
           "which must exist (kexbuild makes one). Without -db: $QUINCE_DB, else NOTE.KEX in\n"
-          "the program's directory when it is writable, else in $XDG_DATA_HOME/quince (a\n"
-          "missing one there is created).\n\n"
+          "the program's directory when it is writable and not a system folder such as\n"
+          "/usr/bin, else in $XDG_DATA_HOME/quince (a missing one there is created).\n\n"
           "-net: the network edition, which also owns \\QUEUES\\VOVEVARE\\NET and keeps the\n"
           "notes of a workgroup on a PostgreSQL server: -db postgresql://HOST/DATABASE, or\n"
           "without -db the server that PGHOST, PGPORT, PGDATABASE, PGUSER or PGSERVICE name\n"
@@ -71,8 +72,15 @@ int main(int argc, char** argv) {
     options.database = database.string();
     options.createMissing = !quince::NoteDatabaseNamedByUser();
     if (options.createMissing) {
+      // Made as kexbuild makes it, with the user's context and the user as person 1.
       std::error_code error;
       std::filesystem::create_directories(database.parent_path(), error);
+      bool created = false;
+      std::string problem;
+      if (quince::kex::MakeUserDatabase(options.database, &created, &problem) != 0) {
+        std::fprintf(stderr, "vovevare: %s\n", problem.c_str());
+        return quince::kex::kServiceRefused;
+      }
     }
   }
   if (!options.createMissing && !std::filesystem::exists(options.database)) {

@@ -16,6 +16,7 @@
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
 #include "session/options.h"
+#include "platform/drive_path.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
@@ -102,11 +103,6 @@ HWND CreateViewer(HWND client) {
   WXViewSetSettings(viewer, &settings, sizeof settings);
   AttachDropHandler(WinWindowFromID(viewer, FID_CLIENT), client);
   return viewer;
-}
-
-std::string InFolder(std::string folder, const char* name) {
-  if (folder.empty() || folder.back() != '\\') folder.push_back('\\');
-  return folder + name;
 }
 
 void SecondStage(HWND window) {
@@ -211,9 +207,9 @@ std::string StartPagePath() {
   char current[kRequestPathSize] = {};
   CurrentDirectory(current, static_cast<int>(sizeof current));
   const std::string places[] = {
-      InFolder(CurrentUserOptions().defaultDir, kStartPage),
-      InFolder(InFolder(ProgramDirectory(), "HTML"), kStartPage),
-      InFolder(current, kStartPage),
+      JoinDrivePath(CurrentUserOptions().defaultDir, kStartPage),
+      JoinDrivePath(JoinDrivePath(ProgramDirectory(), "HTML"), kStartPage),
+      JoinDrivePath(current, kStartPage),
   };
   for (const std::string& place : places)
     if (FileExists(place.c_str())) return place;

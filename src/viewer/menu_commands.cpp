@@ -2,12 +2,13 @@
 #include <cstring>
 #include <string>
 
-#include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/program_start.h"
 #include "dialogs/file_options_dialog.h"
 #include "dialogs/help_binding.h"
 #include "session/options.h"
 #include "dialogs/view_dialog.h"
+#include "platform/drive_path.h"
 #include "platform/pm/dialogs.h"
 #include "platform/pm/menus.h"
 #include "platform/pm/message_queue.h"
@@ -68,10 +69,8 @@ MRESULT ProductInformationProcedure(HWND dialog, ULONG message, MPARAM mp1, MPAR
 }
 
 void OpenUsersGuide() {
-  std::string book = ProgramDirectory();
-  if (book.empty() || book.back() != '\\') book.push_back('\\');
   // The book is one argument even in a folder whose name has blanks.
-  book = "\"" + book + "QWEBMAN.INF\" Overview";
+  const std::string book = "\"" + JoinDrivePath(ProgramDataDirectory(), "QWEBMAN.INF") + "\" Overview";
   StartProgram("", "VIEW.EXE", book, os2::ExecMode::kAsynchronous, kStartDefault);
 }
 

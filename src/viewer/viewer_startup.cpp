@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/directory_ops.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "dialogs/drop_handler.h"
@@ -170,6 +172,13 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
     WinMessageBox(HWND_DESKTOP, CurrentPageSession().mainWindow, text.c_str(), title.c_str(), 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
   });
+  // Started from the desktop's menu, a viewer in the system's folders has the home folder
+  // or / as its current directory: its scratch files go to the user's data folder instead.
+  if (InstalledInSystemFolders()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(UserDataFolder(), ignored);
+    SetScratchFolder(UserDataFolder());
+  }
   BindScratchOutput();
   if (!line.keepTemp) {
     g_cleanupArmed = true;
@@ -214,6 +223,11 @@ int FinishViewer() {
   }
   CloseLogFile();
   return 0;
+}
+
+void ResetViewerStartup() {
+  g_run = ViewerRun{};
+  g_cleanupArmed = false;
 }
 
 int RunViewer(int argc, const char* const* argv) {

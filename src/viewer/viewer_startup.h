@@ -14,6 +14,9 @@ int StartViewer(const ViewerCommandLine& line, bool* done);
 void RunViewerLoop();
 // Everything after the message loop. Returns the exit status.
 int FinishViewer();
+// Forgets the anchor block and queue of the run, and the clean-up a signal would do
+// (tests; the exit routine stays registered and does nothing then).
+void ResetViewerStartup();
 
 // The whole program.
 int RunViewer(int argc, const char* const* argv);

@@ -154,7 +154,9 @@ class TimeFieldTest : public FieldHelpersTest {
  protected:
   void SetUp() override {
     FieldHelpersTest::SetUp();
-    CurrentContext().listTimeFormat = kTimeTwelveHour;
+    ClientContext context = CurrentContext();
+    context.listTimeFormat = kTimeTwelveHour;
+    StoreContext(context, nullptr);
     InitNoteRecord(&note_);
     note_.startTime = Local(2026, 3, 2, 10, 0, 0);
     note_.timeUnit = kUnitMinute;
@@ -221,7 +223,9 @@ TEST_F(TimeFieldTest, EmptyAndUnreadableTexts) {
 }
 
 TEST_F(TimeFieldTest, CheckOnlyModeSaysNoErrorsWhenTheContextAsks) {
-  CurrentContext().options |= kContextFieldOptions;
+  ClientContext context = CurrentContext();
+  context.options |= kContextFieldOptions;
+  StoreContext(context, nullptr);
   NoteRecord note = note_;
   std::string text = "march 3";
   const FieldMessage message = Read(kCutOffField, &text, &note, kReportCopy);

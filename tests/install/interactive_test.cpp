@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "install/distribution.h"
 #include "install/install_options.h"
@@ -282,14 +283,19 @@ TEST_F(InteractiveInstall, ClosingTheWindowWhileAStepRunsWaitsForIt) {
   UseDistribution(dist);
   const testing::WaitingProgram objects(dist / "iqweb");
   std::atomic<bool> released{false};
+  // The window is handed to the user's thread from the window thread: the thread sees the
+  // installer's records only through the window system's calls.
+  std::atomic<HWND> client{NULLHANDLE};
   std::thread user([&] {
     if (!objects.WaitUntilStarted(60)) return;
-    WinPostMsg(InstallerClient(), WM_CLOSE, 0, 0);
+    WinPostMsg(client.load(), WM_CLOSE, 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     released = true;
     objects.Release();
   });
-  QueueDialogScript(kInstallDialog, ThroughThePages("C:\\QW"));
+  std::vector<DialogStep> pages = ThroughThePages("C:\\QW");
+  pages.insert(pages.begin(), CallStep([&](HWND) { client = InstallerClient(); }));
+  QueueDialogScript(kInstallDialog, std::move(pages));
   const int result = Run();
   const bool releasedBeforeTheEnd = released;
   user.join();

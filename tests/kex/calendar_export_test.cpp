@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "kex/import/note_import.h"
+#include "kex/export/calendar_fields.h"
 #include "platform/time_zone.h"
 #include "support/local_time.h"
 #include "support/note_builder.h"
+#include "support/note_fields.h"
 #include "support/test_support.h"
 
 namespace quince::kex {
@@ -173,6 +175,194 @@ TEST_F(CalendarExportTest, UidsLeadBackToTheirNotes) {
     EXPECT_EQ(ReadNoteUid(c.uid, &id, &database), c.ours) << c.uid;
   }
   EXPECT_NE(UidTag(""), 0u);
+}
+
+// A note with every field our files carry set to something a reader would not guess.
+NoteRecord FullNote(std::int16_t type, TimeValue start, TimeValue end, TimeUnit unit) {
+  NoteRecord note = MakeNote({.id = 1000, .type = type, .start = start, .end = end, .unit = unit,
+                              .what = "Plan; review, part \\2"});
+  note.duration = end > start ? end - start : 0;
+  SetFieldText(note.who, "Ann, Bob");
+  SetFieldText(note.where, "Room 4");
+  SetFieldText(note.comment, "Bring the figures");
+  note.priority = 7;
+  note.status = kStatusOpen;
+  note.shareState = kShareDetails;
+  note.reminderStyle = 2;
+  note.displayNext = 5;
+  note.timesCount = 3;
+  note.noteFlags = 0x0010;
+  note.deferUntil = Local(2026, 12, 1, 8);
+  SetNoteChangeTime(&note, Local(2026, 12, 10, 9, 30));
+  return note;
+}
+
+// Every field a note file's reader can tell back, for every type and every kind of time:
+// one component written, one read, the record compared field by field.
+TEST_F(CalendarExportTest, EveryFieldOfEveryKindOfNoteComesBack) {
+  const TimeValue start = Local(2026, 12, 21, 10), end = Local(2026, 12, 21, 11, 30);
+  struct Case {
+    const char* name;
+    NoteRecord note;
+    const char* kind;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, NoteRecord note, const char* kind) {
+    cases.push_back({name, note, kind});
+  };
+  add("appointment with an alarm", FullNote(kNoteAppointment, start, end, kUnitMinute), "VEVENT");
+  cases.back().note.alarmTime = start - 900;
+  cases.back().note.alarmLead = 900;
+  cases.back().note.status = kStatusAlarmSet;
+  add("meeting on mondays and fridays in utc", FullNote(kNoteMeeting, start, end, kUnitMinute),
+      "VEVENT");
+  cases.back().note.repeatPattern = 0x0022;
+  cases.back().note.repeatRule = 0x0001;
+  cases.back().note.repeatUntil = Local(2027, 3, 1, 23, 59, 59);
+  add("weekly on its own weekday", FullNote(kNoteMeeting, start, end, kUnitMinute), "VEVENT");
+  cases.back().note.repeatPattern = 0x0002;  // the start is a Monday
+  add("completed call to the second", FullNote(kNotePhoneCall, start + 30, end, kUnitSecond),
+      "VEVENT");
+  cases.back().note.status = kStatusCompleted;
+  cases.back().note.duration = end - start - 30;
+  add("program by the hour", FullNote(kNoteRunProgram, start, 0, kUnitHour), "VEVENT");
+  cases.back().note.priority = 100;
+  cases.back().note.shareState = kShareDetailsToHandler | kShareAccepted;
+  add("new to-do item due on a date, with an alarm and an end", FullNote(kNoteToDo, Local(2026, 12, 24), Local(2026, 12, 26), kUnitDay), "VTODO");
+  cases.back().note.status = kStatusNew;
+  cases.back().note.alarmTime = Local(2026, 12, 23, 18);
+  cases.back().note.alarmLead = 6 * 3600;
+  cases.back().note.repeatEvery = kUnitMonth | (1 << 8);
+  add("cancelled to-do item without a date", FullNote(kNoteToDo, 0, 0, kUnitYearNoStart), "VTODO");
+  cases.back().note.status = kStatusCancelled;
+  add("notation of a month at ten", FullNote(kNoteNotation, Local(2026, 12, 1, 10), 0, kUnitMonth),
+      "VEVENT");
+  cases.back().note.priority = -1;
+  add("notation of who alone, without a date", FullNote(kNoteNotation, 0, 0, kUnitYearNoStart),
+      "VJOURNAL");
+  SetFieldText(cases.back().note.what, "");
+  cases.back().note.priority = 0;
+  add("trip to a midnight", FullNote(kNoteAppointment, Local(2026, 12, 30), Local(2027, 1, 2), kUnitDay),
+      "VEVENT");
+  cases.back().note.duration = 12345;
+  cases.back().note.shareState = kShareEmptyDetails;
+  add("comment split short", FullNote(kNoteAppointment, start, end, kUnitMinute), "VEVENT");
+  SetFieldText(cases.back().note.comment, "short");
+  SetFieldText(cases.back().note.commentMore, "and more");
+  cases.back().note.status = kStatusTentative;
+  cases.back().note.shareState = kShareHidden;
+
+  CalendarExport options;
+  options.user = kUser;
+  options.now = Local(2026, 12, 16, 10);
+  options.wholeNotes = true;
+  options.namesOf = [](const NoteRecord&) { return NoteNames{"Ann Lee", "Board"}; };
+  for (Case& c : cases) {
+    c.note.ownerId = kUser;
+    const std::string text = NoteComponentText(c.note, options);
+    EXPECT_EQ(text.rfind(std::string("BEGIN:") + c.kind + "\r\n", 0), 0u) << c.name << "\n" << text;
+    CalendarItem item;
+    ItemOutcome outcome = ItemOutcome::kNotAnItem;
+    ImportReport report;
+    std::string error;
+    ASSERT_TRUE(NoteFromComponentText(text, options.now, &item, &outcome, &report, &error))
+        << c.name << ": " << error << "\n" << text;
+    ASSERT_EQ(outcome, ItemOutcome::kNote) << c.name;
+    EXPECT_FALSE(item.expanded) << c.name;
+    NoteRecord back = item.note;
+    back.ownerId = kUser;
+    EXPECT_EQ(::testing::PrintToString(quince::testing::DifferingFields(
+                  c.note, back, {"noteId", "reserved472", "groupId"})),
+              "{}")
+        << c.name << "\n" << text;
+    EXPECT_EQ(item.names.group, "Board") << c.name;
+    EXPECT_EQ(item.names.owner, "Ann Lee") << c.name;
+  }
+}
+
+// A date is a date in every zone: written in Berlin, read in Los Angeles and at UTC+14 it
+// is the local midnight of the same day, and its last day the same last day.
+TEST_F(CalendarExportTest, DatesAreReadOnTheirDayInAnotherZone) {
+  auto at = [](const char* zone) {
+    quince::testing::ScopedEnv in("QUINCE_TZ", zone);
+    SetProcessTimeZone();
+  };
+  at("Europe/Berlin");
+  NoteRecord holiday = FullNote(kNoteAppointment, Local(2026, 12, 24), Local(2026, 12, 26, 23, 59, 59), kUnitDay);
+  holiday.ownerId = kUser;
+  CalendarExport options;
+  options.user = kUser;
+  options.wholeNotes = true;
+  const std::string text = NoteComponentText(holiday, options);
+  for (const char* zone : {"America/Los_Angeles", "Pacific/Kiritimati"}) {
+    quince::testing::ScopedEnv in("QUINCE_TZ", zone);
+    SetProcessTimeZone();
+    CalendarItem item;
+    ItemOutcome outcome;
+    ImportReport report;
+    std::string error;
+    ASSERT_TRUE(NoteFromComponentText(text, Local(2026, 12, 16), &item, &outcome, &report, &error));
+    EXPECT_EQ(item.note.startTime, Local(2026, 12, 24)) << zone << "\n" << text;
+    EXPECT_EQ(item.note.endTime, Local(2026, 12, 26, 23, 59, 59)) << zone;
+  }
+  SetProcessTimeZone();
+}
+
+// DTSTAMP is the note's last change; before changes were kept, the time its id was made;
+// never later than the time of writing.
+TEST_F(CalendarExportTest, TheStampIsTheLastChangeAndNeverLiesAhead) {
+  const TimeValue now = Local(2026, 12, 16, 10);
+  struct Case {
+    TimeValue changed;
+    std::uint32_t id;
+    TimeValue stamp;
+  } cases[] = {
+      {Local(2026, 12, 1), now + 500, Local(2026, 12, 1)},  // a bulk import's id lies ahead
+      {0, Local(2026, 11, 2), Local(2026, 11, 2)},
+      {0, now + 500, now},
+      {now + 60, 7, now},
+      {0, 7, now},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    NoteRecord note = MakeNote({.id = c.id});
+    SetNoteChangeTime(&note, c.changed);
+    EXPECT_EQ(NoteStamp(note, now), c.stamp) << "row " << row;
+  }
+}
+
+// One phone-book entry to one card and back, every field that a card carries.
+TEST_F(CalendarExportTest, APhoneBookEntryComesBackThroughOneCard) {
+  NoteRecord entry = MakeNote({.id = 1003, .type = kNotePhoneCall, .start = PhoneBookTime,
+                               .end = PhoneBookTime, .unit = kUnitDay,
+                               .what = "+1 555 0100;ext=12,ann@example.org"});
+  SetFieldText(entry.who, "Lee, Ann \\ Co");
+  SetFieldText(entry.where, "ACME, Inc.");
+  SetFieldText(entry.comment, "12 Oak St;");
+  SetFieldText(entry.commentMore, "\nSpringfield");
+  entry.shareState = kShareDetails;
+  entry.priority = 12;
+  entry.status = kStatusOpen;
+  entry.ownerId = kUser;
+  CalendarExport options;
+  options.user = kUser;
+  options.wholeNotes = true;
+  options.namesOf = [](const NoteRecord&) { return NoteNames{"Ann Lee", "Friends"}; };
+  const std::string text = NoteCardText(entry, options);
+  CalendarItem item;
+  ItemOutcome outcome = ItemOutcome::kNotAnItem;
+  ImportReport report;
+  std::string error;
+  ASSERT_TRUE(NoteFromCardText(text, &item, &outcome, &report, &error)) << error << "\n" << text;
+  ASSERT_EQ(outcome, ItemOutcome::kNote);
+  item.note.ownerId = kUser;
+  EXPECT_EQ(::testing::PrintToString(
+                quince::testing::DifferingFields(entry, item.note, {"noteId", "reserved472"})),
+            "{}")
+      << text;
+  EXPECT_EQ(item.names.group, "Friends");
+  EXPECT_EQ(item.names.owner, "Ann Lee");
 }
 
 TEST_F(CalendarExportTest, CardsOfThePhoneBook) {

@@ -63,7 +63,63 @@ TEST_F(Import, CardAddressesKeepEveryPartOnItsOwnLine) {
   EXPECT_EQ(FieldText(notes_[0].who), "Dr. Lee");
 }
 
+// A value reads back as it was written: the escapes of a semicolon, a comma, a backslash
+// and a line break, in a plain value and in a part of a structured one; a backslash before
+// anything else is kept.
+TEST_F(Import, CardEscapesReadBackAsTheyWere) {
+  struct Case {
+    const char* line;
+    const char* who;
+    const char* what;
+    const char* comment;
+  } cases[] = {
+      {"TEL:+1 555 0100\\;ext=12\r\n", "Ann", "+1 555 0100;ext=12", ""},
+      {"FN:Lee\\, Ann\r\n", "Lee, Ann", "", ""},
+      {"FN:Fox \\\\ Partners\r\n", "Fox \\ Partners", "", ""},
+      {"FN:C:\\Programs\r\n", "C:\\Programs", "", ""},
+      {"ADR:;;12 Oak St\\nSpringfield;City;;;\r\n", "Ann", "", "12 Oak St\nSpringfield\nCity"},
+      {"ADR:;;Main St\\; Suite 4\\, back;Town;;;\r\n", "Ann", "", "Main St; Suite 4, back\nTown"},
+      {"ADR:;;Path \\\\;Town;;;\r\n", "Ann", "", "Path \\\nTown"},
+      {"TEL;ENCODING=QUOTED-PRINTABLE:555=3B12\r\n", "Ann", "555;12", ""},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    const std::string line = c.line;
+    const std::string name = line.rfind("FN:", 0) == 0 ? "" : "FN:Ann\r\n";
+    ASSERT_TRUE(Read(Card(name + line), FileKind::kCard)) << "row " << row << ": " << error_;
+    ASSERT_EQ(notes_.size(), 1u) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].who), c.who) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].what), c.what) << "row " << row;
+    EXPECT_EQ(FieldText(notes_[0].comment), c.comment) << "row " << row;
+  }
+}
+
 // Lines the vCard library would read through null pointers, and lines it never sees.
+// CLASS:PUBLIC is what most calendar programs write for every item: a file of theirs comes
+// in private, as a note added here does; only our own mode property shares a note.
+TEST_F(Import, PublicItemsOfOtherProgramsComeInPrivate) {
+  struct Case {
+    const char* text;
+    FileKind kind;
+    std::uint16_t share;
+  } cases[] = {
+      {"BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261216T100000Z\r\nSUMMARY:Talk\r\n"
+       "CLASS:PUBLIC\r\nEND:VEVENT\r\n",
+       FileKind::kCalendar, kShareHidden},
+      {"BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20261216T100000Z\r\nSUMMARY:Talk\r\n"
+       "CLASS:CONFIDENTIAL\r\nEND:VEVENT\r\n",
+       FileKind::kCalendar, kShareEmptyDetails},
+      {"FN:Ann Lee\r\nCLASS:PUBLIC\r\n", FileKind::kCard, kShareHidden},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.kind == FileKind::kCard ? Card(c.text) : Calendar(c.text);
+    ASSERT_TRUE(Read(text, c.kind)) << c.text;
+    ASSERT_EQ(notes_.size(), 1u) << c.text;
+    EXPECT_EQ(notes_[0].shareState, c.share) << c.text;
+  }
+}
+
 TEST_F(Import, MalformedCardsAreRefusedWithTheirLine) {
   struct Case {
     std::string text;

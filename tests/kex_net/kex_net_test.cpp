@@ -8,6 +8,7 @@
 
 #include "platform/os2_codes.h"
 #include "server_environment.h"
+#include "calendar_cases.h"
 #include "service_cases.h"
 #include "support/service_harness.h"
 #include "support/packed_value.h"
@@ -16,6 +17,7 @@
 namespace quince {
 
 INSTANTIATE_TEST_SUITE_P(Server, StoreService, ::testing::Values(testing::StoreKind::kServer));
+INSTANTIATE_TEST_SUITE_P(Server, StoreCalendar, ::testing::Values(testing::StoreKind::kServer));
 
 namespace {
 

@@ -54,11 +54,13 @@ TEST_F(NetFaults, TheServerStoppedAndStartedUnderARunningService) {
   ASSERT_EQ(client.Summary(day).size(), 2u);
 
   ASSERT_TRUE(NetServer()->Stop());
-  // Meanwhile every request is answered, with what the service answers when it has
-  // nothing: an empty list, the context it last sent, no item.
+  // Meanwhile every request is answered: a summary with the word that the notes could not
+  // be read (no list, which is not an empty one), the context it last sent, no item.
   std::vector<int> chunks;
-  EXPECT_TRUE(client.Summary(day, &chunks).empty());
+  bool failed = false;
+  EXPECT_TRUE(client.Summary(day, &chunks, 77, &failed).empty());
   EXPECT_EQ(chunks, (std::vector<int>{0}));
+  EXPECT_TRUE(failed);
   client.Send(18);
   Received context = client.ReadResponse();
   ASSERT_EQ(context.id, 18u);
@@ -82,7 +84,8 @@ TEST_F(NetFaults, TheServerStoppedAndStartedUnderARunningService) {
     told = client.ReadRequest(std::chrono::milliseconds(500));
   } while ((told.code != 0 || told.id != 19) && Clock::now() < until);
   EXPECT_EQ(told.id, 19u);
-  EXPECT_EQ(client.Summary(day).size(), 2u);
+  EXPECT_EQ(client.Summary(day, nullptr, 78, &failed).size(), 2u);
+  EXPECT_FALSE(failed);
   EXPECT_EQ(client.TypedItem(35, 0, 1, "", item), 1);
   // And the notices of other programs' changes arrive again.
   AddNote(world, {"call", "--start", "dec 21 2026 4pm", "--what", "Again"});
@@ -90,6 +93,35 @@ TEST_F(NetFaults, TheServerStoppedAndStartedUnderARunningService) {
   EXPECT_EQ(told.code, 0);
   EXPECT_EQ(told.id, 19u);
   EXPECT_EQ(client.Summary(day).size(), 3u);
+}
+
+// With the server away, qwebgen is told that the notes could not be read: it says so, ends
+// with 1 and leaves the page and the site it made before as they were.
+TEST_F(NetFaults, APageOfAServerAwayIsNotMadeAndTheLastOneStays) {
+  ServerBack back;
+  ServiceWorld world(StoreKind::kServer);
+  AddNote(world, {"appointment", "--start", "dec 21 2026 10am", "--what", "Dentist"});
+  ServiceProcess service(world.ServiceArgs());
+  ASSERT_TRUE(service.Ready());
+  const std::string page = (world.Home().path() / "Day.htm").string();
+  const std::string site = (world.Home().path() / "site").string();
+  const std::vector<std::string> pageArgs = {"--view", "day", "--start", "2026-12-21", "-o", page};
+  const std::vector<std::string> siteArgs = {"--site", site, "--months", "1"};
+  ASSERT_EQ(testing::RunProgram("qwebgen", pageArgs).status, 0);
+  ASSERT_EQ(testing::RunProgram("qwebgen", siteArgs).status, 0);
+  const std::string before = testing::ReadFileBytes(page);
+  const std::string week = testing::ReadFileBytes(world.Home().path() / "site" / "week.htm");
+  ASSERT_NE(before.find("Dentist"), std::string::npos);
+
+  ASSERT_TRUE(NetServer()->Stop());
+  for (const auto& args : {pageArgs, siteArgs}) {
+    const auto run = testing::RunProgram("qwebgen", args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_NE(run.err.find("could not read the notes"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(testing::ReadFileBytes(page), before);
+  EXPECT_EQ(testing::ReadFileBytes(world.Home().path() / "site" / "week.htm"), week);
+  EXPECT_EQ(service.Wait(std::chrono::milliseconds(0)), -2) << "the service ended";
 }
 
 // A transaction whose server went away stores nothing of itself, and the store connects

@@ -25,7 +25,7 @@ TEST_F(NetTools, KexbuildMakesTheSchemaOnceAndItsUsers) {
   ServiceWorld world(StoreKind::kServer);  // kexbuild -net --user ann has run
   auto again = world.BuildServer({"--user", testing::kServerUser, "--user", "carl=Carl Jones"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_NE(again.out.find("is at version 1; left as it is"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("is at version 2; left as it is"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("ann is a user already, person 1"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("carl is a user now, person 2 (Carl Jones)"), std::string::npos)
       << again.out;
@@ -46,7 +46,7 @@ TEST_F(NetTools, KexbuildMakesTheSchemaOnceAndItsUsers) {
 
   // A schema that a newer program made is left alone and refused.
   ASSERT_TRUE(NetServer()->Sql(world.ServerDatabase(),
-                               "INSERT INTO quince.migrations (version) VALUES (2)"));
+                               "INSERT INTO quince.migrations (version) VALUES (3)"));
   const auto newer = world.BuildServer({});
   EXPECT_EQ(newer.status, 1);
   EXPECT_NE(newer.err.find("made by a newer program"), std::string::npos) << newer.err;
@@ -86,6 +86,38 @@ TEST_F(NetTools, KexnoteKeepsTheUsersNotes) {
   EXPECT_EQ(world.Kexnote({"delete", id}).status, 1);
   EXPECT_EQ(world.Kexnote({"context", "timeFormat", "0x0036"}).status, 0);
   EXPECT_NE(world.Kexnote({"context"}).out.find("timeFormat 0x0036"), std::string::npos);
+}
+
+// --net and --db stand before the command as well as among its arguments.
+TEST_F(NetTools, TheDatabaseOptionsMayStandBeforeTheCommand) {
+  ServiceWorld world(StoreKind::kServer);
+  const std::string uri = "postgresql://" + std::string(testing::kServerUser) + "@/" +
+                          world.ServerDatabase() + "?host=" + NetServer()->SocketFolder();
+  const auto added = RunProgram("kexnote", {"--net", "add", "call", "--start", "2026-12-21 09:00",
+                                            "--what", "Front desk"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const std::string line = added.out.substr(0, added.out.size() - 1) +
+                           "\t2026-12-21 09:00\t-\tcall\tnew\tFront desk\n";
+  ScopedEnv noDatabase("PGDATABASE", "nowhere");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--net", "--db", uri, "list"},
+        std::vector<std::string>{"--db", uri, "--net", "list"},
+        std::vector<std::string>{"--net", "--db=" + uri, "list"},
+        std::vector<std::string>{"--net", "list", "--db", uri}}) {
+    const auto run = RunProgram("kexnote", {args.begin(), args.end()});
+    EXPECT_EQ(run.status, 0) << args[0] << " " << args[1] << ": " << run.err;
+    const auto listed = RunProgram("kexnote", [&] {
+      std::vector<std::string> all = args;
+      for (const char* more : {"--from", "2026-12-21", "--to", "2026-12-21"}) all.push_back(more);
+      return all;
+    }());
+    EXPECT_EQ(listed.out, line) << args[0] << " " << args[1];
+  }
+  // Commands without a database say that the option is not theirs.
+  const auto refused = RunProgram("kexnote", {"--net", "parse", "monday"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--net is an option of the database commands"), std::string::npos)
+      << refused.err;
 }
 
 // A password never goes on a command line, where every user of the machine reads it: a URI

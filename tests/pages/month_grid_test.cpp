@@ -123,6 +123,39 @@ TEST_F(MonthGridTest, NotesStandOnTheDaysTheyCover) {
   EXPECT_NE(day(31).find("-&gt; <SPAN>Trip"), std::string::npos);
 }
 
+// A timed note shows its end: after its start on a note of one day, as "until" on the last
+// day of a longer one, whose event carries it as data; a note of whole days shows none. Its
+// comment stands under its text on the day of its event, escaped.
+TEST_F(MonthGridTest, EndTimesAndComments) {
+  GridNote dentist = Note(Local(2026, 12, 16, 9), Local(2026, 12, 16, 10), "Dentist", "9:00 AM");
+  dentist.endText = "10:00 AM";
+  dentist.comment = "Bring the <x-rays> & the card";
+  GridNote train = Note(Local(2026, 12, 17, 23), Local(2026, 12, 18, 1), "Night train", "11:00 PM");
+  train.endText = "1:00 AM";
+  train.comment = "Car 4";
+  GridNote trip = Note(Local(2026, 12, 30), Local(2027, 1, 2), "Trip");
+  trip.endText = "12:00 AM";
+  std::string out;
+  AppendMonthGrid(&out, December(), {dentist, train, trip});
+  const std::vector<std::string> cells = Cells(out);
+  auto day = [&](int d) { return cells[1 + d]; };
+  EXPECT_NE(day(16).find("<TIME CLASS=\"dt-start\" DATETIME=\"2026-12-16T09:00\">9:00 AM</TIME>&ndash;"
+                         "<TIME CLASS=\"dt-end\" DATETIME=\"2026-12-16T10:00\">10:00 AM</TIME> "
+                         "<SPAN CLASS=\"p-name\">Dentist</SPAN><BR>"
+                         "<I CLASS=\"p-description\">Bring the &lt;x-rays&gt; &amp; the card</I>"),
+            std::string::npos)
+      << day(16);
+  EXPECT_NE(day(17).find(">11:00 PM</TIME><DATA CLASS=\"dt-end\" VALUE=\"2026-12-18T01:00\"></DATA> "
+                         "<SPAN CLASS=\"p-name\">Night train</SPAN><BR><I CLASS=\"p-description\">Car 4</I>"),
+            std::string::npos)
+      << day(17);
+  EXPECT_NE(day(18).find("-&gt; until <TIME>1:00 AM</TIME> <SPAN>Night train</SPAN></FONT>"),
+            std::string::npos)
+      << day(18);
+  EXPECT_EQ(Count(out, "Car 4"), 1);
+  EXPECT_EQ(out.find("12:00 AM"), std::string::npos);  // the trip has no time of day
+}
+
 // A day with more notes than fit shows the first ones and a link to its schedule; a day
 // with exactly as many shows them all.
 TEST_F(MonthGridTest, AFullDayLinksToItsSchedule) {

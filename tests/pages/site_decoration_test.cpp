@@ -66,7 +66,7 @@ TEST(SiteDecorationTest, ScheduleRowsAreMarkedAsEvents) {
       "<TR>\n<TD>  <TD>  <TD>  \n"
       "<TR>\n<TD>x\n<TD>y\n<TD>No start\n\n"
       "</TABLE>\n<P><HR>";
-  EXPECT_EQ(MarkScheduleEvents(table, {"2026-12-16T09:00", "2026-12-16T10:00", ""}),
+  EXPECT_EQ(MarkScheduleEvents(table, {{"2026-12-16T09:00", ""}, {"2026-12-16T10:00", ""}, {"", ""}}),
             "<TABLE WIDTH=100% BORDER=8 CELLSPACING=4 CELLPADDING=4>\n"
             "<TR><TH ALIGN=LEFT colspan=3>Daily Schedule<BR>\n2 Notes\n<TR>\n"
             "<TH>Start\n<TH>Type\n<TH>Description\n"
@@ -78,10 +78,70 @@ TEST(SiteDecorationTest, ScheduleRowsAreMarkedAsEvents) {
             "<TR CLASS=\"h-event\">\n<TD>x\n<TD>y\n<TD CLASS=\"p-name\">No start\n\n"
             "</TABLE>\n<P><HR>");
   // Rows beyond the starts given, and a table without descriptions, stay as they are.
-  const std::string marked = MarkScheduleEvents(table, {"2026-12-16T09:00"});
+  const std::string marked = MarkScheduleEvents(table, {{"2026-12-16T09:00", ""}});
   EXPECT_EQ(marked.find("<TR CLASS"), marked.rfind("<TR CLASS"));
   const std::string noDescription = "<TR><TH>c\n<TR>\n<TH>Start\n<TR>\n<TD>9\n</TABLE>\n";
-  EXPECT_EQ(MarkScheduleEvents(noDescription, {"2026-12-16T09:00"}), noDescription);
+  EXPECT_EQ(MarkScheduleEvents(noDescription, {{"2026-12-16T09:00", ""}}), noDescription);
+}
+
+// A note's comment shows under its text, escaped, with its own class; the name keeps its.
+TEST(SiteDecorationTest, ACommentShowsUnderTheNotesText) {
+  const std::string table =
+      "<TR><TH ALIGN=LEFT colspan=2>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+      "<TH>Start\n<TH>Description\n"
+      "<TR>\n<TD>9:00 AM\n<TD>Dentist<BR>    Dr. Brown\n\n"
+      "<TR>\n<TD>10:00 AM\n<TD>Haircut\n\n"
+      "</TABLE>\n";
+  EXPECT_EQ(MarkScheduleEvents(table, {{"2026-12-16T09:00", "Bring the <x-rays>\n& the card"},
+                                       {"2026-12-16T10:00", ""}}),
+            "<TR><TH ALIGN=LEFT colspan=2>Daily Schedule<BR>\n2 Notes\n<TR>\n"
+            "<TH>Start\n<TH>Description\n"
+            "<TR CLASS=\"h-event\">\n<TD>9:00 AM\n<TD><SPAN CLASS=\"p-name\">Dentist<BR>    Dr. Brown"
+            "</SPAN><BR><I CLASS=\"p-description\">Bring the &lt;x-rays&gt;<BR>&amp; the card</I>"
+            "<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T09:00\"></DATA>\n\n"
+            "<TR CLASS=\"h-event\">\n<TD>10:00 AM\n<TD CLASS=\"p-name\">Haircut"
+            "<DATA CLASS=\"dt-start\" VALUE=\"2026-12-16T10:00\"></DATA>\n\n"
+            "</TABLE>\n");
+}
+
+// Address lines of real address books: their postal codes are not numbers to call, while
+// the numbers beside them are.
+TEST(SiteDecorationTest, PostalCodesAreNotNumbers) {
+  const struct {
+    const char* text;
+    const char* linked;
+  } cases[] = {
+      {"6544 Battleford Drive<BR>Raleigh<BR>NC<BR>27613-3502<BR>U.S.A.",
+       "6544 Battleford Drive<BR>Raleigh<BR>NC<BR>27613-3502<BR>U.S.A."},
+      {"One Microsoft Way<BR>Redmond<BR>WA<BR>98052-6399<BR>USA",
+       "One Microsoft Way<BR>Redmond<BR>WA<BR>98052-6399<BR>USA"},
+      {"123 Main Street, Any Town, CA 91921-1234, U.S.A.",
+       "123 Main Street, Any Town, CA 91921-1234, U.S.A."},
+      {"Suite 101<BR>38777 West Six Mile Road<BR>Livonia<BR>MI<BR>48152<BR>USA",
+       "Suite 101<BR>38777 West Six Mile Road<BR>Livonia<BR>MI<BR>48152<BR>USA"},
+      {"Av. Paulista 1578, 01310-100 S\xc3\xa3o Paulo", "Av. Paulista 1578, 01310-100 S\xc3\xa3o Paulo"},
+      {"\xe3\x80\x92" "100-0001 Tokyo", "\xe3\x80\x92" "100-0001 Tokyo"},
+      {"\xe3\x80\x92 100-0001 Tokyo", "\xe3\x80\x92 100-0001 Tokyo"},
+      // A number of the same shape without the postal mark, and a longer one, are numbers.
+      {"Tokyo 100-0001", "Tokyo <A HREF=\"tel:1000001\">100-0001</A>"},
+      {"WA 98052-6399-12", "WA <A HREF=\"tel:98052639912\">98052-6399-12</A>"},
+      {"(905) 555-1234<BR>98052-6399",
+       "<A HREF=\"tel:9055551234\">(905) 555-1234</A><BR>98052-6399"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkContacts(c.text), c.linked) << c.text;
+}
+
+// A number that ends where a full field ended may have lost its last digits: not a link.
+// The same number elsewhere, and the whole numbers of the field, still are.
+TEST(SiteDecorationTest, NumbersCutAtAFullFieldsEndAreNotLinks) {
+  const std::string field = "905-555-1234, 905-666-1234, 905-111-1";
+  const std::string page = "<TD>John<BR>    " + field + "\n<TD>905-111-1 x\n";
+  EXPECT_EQ(LinkContacts(page, {field}),
+            "<TD>John<BR>    <A HREF=\"tel:9055551234\">905-555-1234</A>, "
+            "<A HREF=\"tel:9056661234\">905-666-1234</A>, 905-111-1\n"
+            "<TD><A HREF=\"tel:9051111\">905-111-1</A> x\n");
+  // Without the cut text every number links.
+  EXPECT_NE(LinkContacts(page).find(">905-111-1</A>\n"), std::string::npos);
 }
 
 TEST(SiteDecorationTest, ConflictsAsAColumn) {

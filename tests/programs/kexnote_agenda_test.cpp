@@ -26,6 +26,8 @@ class AgendaTest : public ::testing::Test {
         {"meeting", "--start", "dec 17 2026 3pm", "--end", "4pm", "--what", "Secret review",
          "--owner", "Dana Fox"},
         {"todo", "--start", "dec 17 2026", "--what", "Review the report", "--status", "completed"},
+        {"appointment", "--start", "dec 21 2026 10am", "--what", "Zug nach Köln", "--where",
+         "Straße 5"},
     };
     for (auto args : notes) {
       args.insert(args.begin(), "add");
@@ -73,6 +75,11 @@ TEST_F(AgendaTest, SearchFindsTheTextsTheUserMayRead) {
       {{"review", "--to", "2026-12-16"}, {"Ann / Budget review"}, 0},
       {{"secret"}, {}, 1},  // another user's private note
       {{"nowhere"}, {}, 1},
+      // Every letter folds, and a letter with a combining mark is the same letter.
+      {{"KÖLN"}, {"Zug nach Köln"}, 0},
+      {{"ko\xcc\x88ln"}, {"Zug nach Köln"}, 0},
+      {{"STRASSE"}, {"Zug nach Köln"}, 0},
+      {{"koln"}, {}, 1},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;

@@ -5,10 +5,14 @@
 
 #include <sstream>
 
+#include "calendar_cases.h"
 #include "support/service_harness.h"
 #include "support/test_support.h"
 
 namespace quince {
+
+INSTANTIATE_TEST_SUITE_P(File, StoreCalendar, ::testing::Values(testing::StoreKind::kFile));
+
 namespace {
 
 using testing::ProgramRun;

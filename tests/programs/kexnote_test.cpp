@@ -91,7 +91,7 @@ TEST(Kexnote, HelpListsTheCommands) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("format UNIT FLAGS TIME"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("show [--layout schedule|todo|phone]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("usage: kexnote [--db PATH] COMMAND"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("usage: kexnote [--net] [--db PATH] COMMAND"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Without --from the period\n"
                          "      starts today, without --to it lasts 30 days"),
             std::string::npos)

@@ -288,6 +288,47 @@ TEST(QwebgenTest, WeekPageOfARealServiceReadsBackAsItsNotes) {
   EXPECT_EQ(files, 1);
 }
 
+// The icons a page names, found from the page's folder: in the HTML directory and beside a
+// GRAPHICS folder of its own as the settings say (".\GRAPHICS"), anywhere else the HTML
+// directory's, so that a page saved with -o shows them wherever it was put.
+TEST(QwebgenTest, APageSavedAnywhereNamesIconsThatAreThere) {
+  ServiceWorld world;
+  ASSERT_NE(testing::AddNote(world, {"appointment", "--start", "dec 16 2026 9am", "--what", "X"}),
+            0u);
+  ServiceProcess service({"-db", world.Database().string()});
+  ASSERT_TRUE(service.Ready());
+  const std::filesystem::path programs = testing::InstallPrograms(world, {"qwebgen"});
+  std::filesystem::copy(testing::SourceTree() / "data" / "GRAPHICS", programs / "HTML" / "GRAPHICS");
+  TempDir elsewhere;
+  std::filesystem::create_directories(elsewhere.path() / "own" / "GRAPHICS");
+  std::filesystem::create_directories(elsewhere.path() / "bare" / "deeper");
+  std::filesystem::current_path(programs);
+
+  const struct {
+    std::filesystem::path page;
+    std::string icons;  // the folder the page's IMG SRC names; empty: ".\GRAPHICS"
+  } cases[] = {
+      {programs / "HTML" / "a.htm", ""},
+      {elsewhere.path() / "own" / "b.htm", ""},
+      {elsewhere.path() / "bare" / "deeper" / "c.htm",
+       std::filesystem::path(std::filesystem::weakly_canonical(programs / "HTML" / "GRAPHICS"))
+           .lexically_relative(std::filesystem::weakly_canonical(elsewhere.path() / "bare" / "deeper"))
+           .generic_string()},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunProgram((programs / "qwebgen").string(),
+                                      {"--view", "day", "--start", "2026-12-16", "-o", c.page.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string page = ReadFileBytes(c.page);
+    const std::string icons = c.icons.empty() ? ".\\GRAPHICS" : c.icons;
+    EXPECT_NE(page.find("<IMG SRC=\"" + icons + "/"), std::string::npos) << c.page << "\n" << page;
+    EXPECT_NE(page.find("BACKGROUND=\"" + icons + "\\BACKG.GIF\""), std::string::npos) << page;
+    if (!c.icons.empty()) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(c.page.parent_path() / c.icons / "BACKG.GIF"));
+    }
+  }
+}
+
 // A user's session: qwebgen run from a folder that holds files of the same names as its
 // scratch files and no HTML directory; the service not running yet; a pod and a period.
 TEST(QwebgenTest, RunsFromAnyFolderAndLeavesOtherFilesAlone) {

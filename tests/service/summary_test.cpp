@@ -248,6 +248,28 @@ TEST_F(SummaryTest, OverlappingAppointmentsAreMarkedAsConflicts) {
   EXPECT_NE(SummaryEntryText(3).find("Dentist"), std::string::npos);
 }
 
+// A notation that lasts the whole day (a holiday, a free all-day event) takes no time: the
+// appointments of its day do not conflict with it, only with each other.
+TEST_F(SummaryTest, ANotationOfTheWholeDayConflictsWithNothing) {
+  const TimeValue day = Local(2026, 12, 16);
+  Ask(DayModel(day), kKindSchedule);
+  NoteRecord holiday = Appointment(1, day, day + 86399, "Holiday");
+  holiday.noteType = kNoteNotation;
+  holiday.timeUnit = kUnitDay;
+  Deliver({holiday,
+           Appointment(2, day + 36000, day + 39600, "Review"),    // 10:00-11:00
+           Appointment(3, day + 46800, day + 50400, "Dentist"),   // 13:00-14:00
+           Appointment(4, day + 48600, day + 52200, "Call")},     // 13:30-14:30
+          30, 0);
+  ASSERT_EQ(SummaryCount(), 4u);
+  EXPECT_EQ(SummaryConflictCount(), 1);
+  for (std::size_t row = 1; row <= 4; ++row) {
+    const bool appointmentAfternoon = SummaryEntryNoteId(row) >= 3;
+    EXPECT_EQ((SummaryEntryFlags(row) & kEntryConflict) != 0, appointmentAfternoon)
+        << SummaryEntryText(row);
+  }
+}
+
 TEST_F(SummaryTest, NoConflictsNoMarkerColumn) {
   const TimeValue day = Local(2026, 12, 16);
   Ask(DayModel(day), kKindSchedule);
@@ -293,6 +315,38 @@ TEST_F(SummaryTest, AWaitEndsWhenTheServiceHasGone) {
   EXPECT_EQ(WaitForSummary(15000), os2::ERROR_QUE_NAME_NOT_EXIST);
   EXPECT_EQ(SummaryCount(), 0u);
   EXPECT_TRUE(Logged(" 343 Summary Update wait ended, the service has gone: %d\n"));
+}
+
+// The service says that it could not read the notes (its database server went away): the
+// wait ends as a failure, the list it held goes and an empty one stands in its place; the
+// next delivery is a list again.
+TEST_F(SummaryTest, ADeliveryTheServiceCouldNotReadIsAFailure) {
+  const TimeValue day = Local(2026, 12, 16);
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(1, day + 36000, day + 39600, "kept before")}, kMessageSummaryFirst, 0);
+  ASSERT_EQ(SummaryCount(), 1u);
+
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(2, day + 36000, day + 39600, "half")}, kMessageSummaryFirst, 1);
+  ServiceBuffer failed = MakeBuffer(kBufferHeaderSize, kDeliveryFailed);
+  failed.SetU16(kBufferChunk, 0);
+  failed.SetU32(kBufferSequence, sentSequence_);
+  ASSERT_EQ(service_->Deliver(getpid(), kMessageSummaryMore, std::move(failed)), os2::NO_ERROR);
+  ServiceMessage message;
+  ASSERT_EQ(ReadRequestQueue(&message), os2::NO_ERROR);
+  DispatchRequest(&message);
+  EXPECT_FALSE(SummaryPending());
+  EXPECT_EQ(WaitForSummary(1000), kSummaryNotRead);
+  EXPECT_TRUE(SummaryDeliveryFailed());
+  EXPECT_EQ(SummaryCount(), 0u);
+  EXPECT_TRUE(Logged(" -1 Summary delivery failed at the service: %d\n"));
+
+  Ask(DayModel(day), kKindSchedule);
+  Deliver({Appointment(3, day + 36000, day + 39600, "back")}, kMessageSummaryFirst, 0);
+  EXPECT_EQ(WaitForSummary(1000), os2::NO_ERROR);
+  EXPECT_FALSE(SummaryDeliveryFailed());
+  ASSERT_EQ(SummaryCount(), 1u);
+  EXPECT_EQ(SummaryEntryNoteId(1), 3u);
 }
 
 TEST(SplitTimePrefix, WhereTheTextBegins) {

@@ -238,9 +238,10 @@ std::size_t RawClient::AskSummary(const NoteRecord& templ, std::uint32_t sequenc
 }
 
 std::vector<NoteRecord> RawClient::Summary(const NoteRecord& templ, std::vector<int>* chunks,
-                                           std::uint32_t sequence) {
+                                           std::uint32_t sequence, bool* failed) {
   EXPECT_GE(AskSummary(templ, sequence), 1000u);
   std::vector<NoteRecord> notes;
+  if (failed != nullptr) *failed = false;
   for (std::uint32_t expected = kMessageSummaryFirst;; expected = kMessageSummaryMore) {
     Received chunk = ReadRequest(std::chrono::seconds(10));
     EXPECT_EQ(chunk.code, 0);
@@ -256,6 +257,7 @@ std::vector<NoteRecord> RawClient::Summary(const NoteRecord& templ, std::vector<
     }
     const int number = chunk.buffer.U16(kBufferChunk);
     if (chunks != nullptr) chunks->push_back(number);
+    if (failed != nullptr && number == 0) *failed = DeliveryFailed(chunk.buffer);
     if (number == 0) break;
   }
   return notes;

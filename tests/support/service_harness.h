@@ -123,9 +123,10 @@ class RawClient {
   // A summary request with the template in a granted buffer, the delivery left unread; the
   // size of the buffer it went in (0 when none came with room for the template).
   std::size_t AskSummary(const NoteRecord& templ, std::uint32_t sequence = 77);
-  // A summary request with the template; the records of the delivery and its chunk numbers.
+  // A summary request with the template; the records of the delivery and its chunk numbers,
+  // and whether its last chunk said that the service could not read the notes.
   std::vector<NoteRecord> Summary(const NoteRecord& templ, std::vector<int>* chunks = nullptr,
-                                  std::uint32_t sequence = 77);
+                                  std::uint32_t sequence = 77, bool* failed = nullptr);
   // A typed-item request (by id or by name) with an item record; the answer's record count
   // and record.
   int TypedItem(std::uint8_t id, std::uint16_t type, std::uint32_t itemId, const std::string& name,

@@ -26,11 +26,17 @@ constexpr std::uint32_t kListInCommentId = 0xFFFFFFFE;  // -2
 
 class PersonFilter : public ::testing::Test {
  protected:
+  static void SetContextUser(std::uint32_t user) {
+    ClientContext context = CurrentContext();
+    context.userId = user;
+    StoreContext(context, nullptr);
+  }
+
   void SetUp() override {
     ResetSelection();
     ResetContext();
     SetCurrentPerson(kMe, "Me", 0);
-    CurrentContext().userId = kMe;
+    SetContextUser(kMe);
     templ_ = testing::NewNote();
     std::memset(templ_.comment, 'c', sizeof templ_.comment);
     std::memset(templ_.commentMore, 'm', sizeof templ_.commentMore);
@@ -73,7 +79,7 @@ TEST_F(PersonFilter, OnePersonOfTheUserGetsAListWithNobody) {
 }
 
 TEST_F(PersonFilter, OnePersonSeenByAnotherUser) {
-  CurrentContext().userId = 6;  // the page is not made for the workstation's user
+  SetContextUser(6);  // the page is not made for the workstation's user
   SetViewList(12, "Kim", 0, nullptr);
   SetPersonFilter(&templ_, kFilterListInMore);
   EXPECT_EQ(Value(templ_.ownerId), 12u);

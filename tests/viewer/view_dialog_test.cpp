@@ -187,7 +187,9 @@ TEST_F(ViewDialogTest, AStartThatNamesAPeriodKeepsItsEnd) {
 // The end lies after the start: it is read forward from it even when the user's time
 // format reads texts towards the past.
 TEST_F(ViewDialogTest, TheEndIsReadForwardFromTheStart) {
-  CurrentContext().timeFormat &= static_cast<std::uint16_t>(~kParseForward);
+  ClientContext backward = CurrentContext();
+  backward.timeFormat &= static_cast<std::uint16_t>(~kParseForward);
+  StoreContext(backward, nullptr);
   ASSERT_TRUE(ViewThroughDialog(kCommandPeriod, {TypeStep(kStartField, "jan 11 2027"), TypeStep(kEndField, "jan 15")}));
   const ViewRequest& current = CurrentPageSession().current;
   EXPECT_EQ(current.startTime, LocalTime("2027-01-11T00:00:00"));

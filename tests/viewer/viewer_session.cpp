@@ -7,6 +7,7 @@
 
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
+#include "dialogs/view_dialog.h"
 #include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/path_resolve.h"
@@ -60,6 +61,8 @@ void ViewerSession::StartService() {
 void ViewerSession::TearDown() {
   if (started_ && !finished_) FinishViewer();
   ResetPm();
+  ResetViewerStartup();
+  ResetViewDialog();
   ResetPageSession();
   ResetMainWindow();
   ResetDispatcher();

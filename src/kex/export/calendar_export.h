@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,39 @@ namespace quince::kex {
 // The setting of a database that holds its stamp, made by its first calendar export.
 inline constexpr const char kCalendarStampSetting[] = "calendar_stamp";
 
+// What a note names by id in its database, by name: the person it belongs to, its group.
+struct NoteNames {
+  std::string owner;
+  std::string group;
+};
+
 struct CalendarExport {
   std::uint32_t database = 0;    // the stamp of the database the notes come from; 0 unknown
   std::uint32_t user = 0;        // whose notes, and notes shared with whom, show their details
+  // Every note shows its details: the file of one user, whose notes given to other persons
+  // are the user's to read as well.
+  bool allDetails = false;
   bool leaveOutPrivate = false;  // others' notes whose details are hidden: left out, not "busy"
-  // The stamp of every item; 0: each note's own, the time its id was made (or the window's
-  // start), so that a file made again from unchanged notes is the same file.
+  // The time of writing (0: the clock's now). The DTSTAMP of a note is its last change,
+  // which stays the same while the note does, so that a file made again from unchanged
+  // notes is the same file; never a time after this.
   TimeValue now = 0;
+  // Every field of the note, for a reader to bring it back as it was (an export to import
+  // again, a calendar server); else a calendar to publish: the standard properties without
+  // alarms, sharing, names or our record's other fields.
+  bool wholeNotes = false;
+  // The names of a note's owner and group (whole notes); none without it.
+  std::function<NoteNames(const NoteRecord&)> namesOf;
 };
+
+// The time of a note's last change, which the programs that change notes keep in the
+// record's reserved word at offset 42 (0: not known, a note from before it was kept).
+TimeValue NoteChangeTime(const NoteRecord& note);
+void SetNoteChangeTime(NoteRecord* note, TimeValue t);
+
+// The DTSTAMP of a note: its last change; for a note from before changes were kept the
+// time its id was made; never after now, which it is when neither is known.
+TimeValue NoteStamp(const NoteRecord& note, TimeValue now);
 
 // The UID of a note of the database with that stamp (0: a database not known, as a page
 // generator sees the notes), and the note id in a UID of a note of that database (0 for
@@ -44,13 +70,20 @@ void SetNoteUid(NoteRecord* note, std::string_view uid);
 // this database (stamp); the stamp word is cleared.
 void SettleNoteUid(NoteRecord* note, std::uint32_t database);
 
-// A calendar of the notes: events, to-do items (VTODO) and notations; a repeating note once,
-// with its rule, however many of its occurrences the list holds; phone-book entries are not
-// events and are left out. Others' notes whose details the user may not see have their
-// time only, "(No details available.)", as the schedules show them.
+// One note as one calendar component, BEGIN to END: a VEVENT, a VTODO for a to-do item, a
+// VJOURNAL for a note without a time (calendar_fields.h says what it carries). Empty for a
+// phone-book entry and for a note the options leave out. Others' notes whose details the
+// user may not see have their time only, "(No details available.)", as the schedules show.
+std::string NoteComponentText(const NoteRecord& note, const CalendarExport& options);
+
+// One phone-book entry as one vCard (3.0), with the same privacy; empty for any other note.
+std::string NoteCardText(const NoteRecord& note, const CalendarExport& options);
+
+// A calendar of the notes: every note's component; a repeating note once, with its rule,
+// however many of its occurrences the list holds; phone-book entries are left out.
 std::string CalendarFileText(const std::vector<NoteRecord>& notes, const CalendarExport& options);
 
-// A vCard (3.0) of every phone-book entry of the list, with the same privacy.
+// The vCards of every phone-book entry of the list.
 std::string CardFileText(const std::vector<NoteRecord>& notes, const CalendarExport& options);
 
 }  // namespace quince::kex

@@ -34,4 +34,18 @@ void PutImportComment(NoteRecord* note, const std::string& text, ImportReport* r
   PutValidText(note->commentMore, sizeof note->commentMore, all.substr(first), report);
 }
 
+void PutImportComment(NoteRecord* note, const std::string& text, std::size_t split,
+                      ImportReport* report) {
+  const std::string valid = ValidText(text, report);
+  const std::string_view all(valid);
+  // Only a split between characters that leaves both parts room in their fields.
+  if (split <= sizeof note->comment - 1 && split <= all.size() &&
+      Utf8CutLength(all, split) == split && all.size() - split <= sizeof note->commentMore - 1) {
+    PutValidText(note->comment, sizeof note->comment, all.substr(0, split), report);
+    PutValidText(note->commentMore, sizeof note->commentMore, all.substr(split), report);
+    return;
+  }
+  PutImportComment(note, valid, report);
+}
+
 }  // namespace quince::kex

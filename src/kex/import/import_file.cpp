@@ -28,10 +28,11 @@ FileKind ImportKindOf(const std::string& path, const std::string& bytes) {
 }
 
 bool ReadImportFile(const std::string& bytes, FileKind kind, TimeValue now,
-                    std::vector<NoteRecord>* notes, ImportReport* report, std::string* error) {
+                    std::vector<NoteRecord>* notes, ImportReport* report, std::string* error,
+                    std::vector<NoteNames>* names) {
   const ScannedFile file = ScanImportText(bytes, kind);
-  return kind == FileKind::kCard ? ReadCardNotes(file, notes, report, error)
-                                 : ReadCalendarNotes(file, now, notes, report, error);
+  return kind == FileKind::kCard ? ReadCardNotes(file, notes, report, error, names)
+                                 : ReadCalendarNotes(file, now, notes, report, error, names);
 }
 
 }  // namespace quince::kex

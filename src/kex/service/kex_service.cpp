@@ -351,22 +351,26 @@ class SummaryChunks {
     held_.push_back(note);
     return !broken_;
   }
-  bool Started() const { return sent_ > 0; }
-  // Drops the notes not sent yet.
-  void Discard() { held_.clear(); }
   // Sends what is held as the last chunk (an empty one when nothing was selected).
   void Finish() {
     if (!broken_) Send(true);
   }
+  // Ends the delivery with a last chunk that says the notes could not be read: the client
+  // shows no list rather than a short or an empty one that would pass for the truth.
+  void Fail() {
+    held_.clear();
+    if (!broken_) Send(true, true);
+  }
 
  private:
-  void Send(bool last) {
+  void Send(bool last, bool failed = false) {
     quince::ServiceBuffer buffer(kBufferHeaderSize + held_.size() * kRecordSize);
     if (!held_.empty())
       std::memcpy(buffer.data() + kBufferHeaderSize, held_.data(), held_.size() * kRecordSize);
     buffer.SetU16(kBufferChunk, last ? 0 : static_cast<std::uint16_t>(sent_ + 1));
     buffer.SetU32(kBufferSequence, sequence_);
-    buffer.SetU16(kBufferRecordCount, static_cast<std::uint16_t>(held_.size()));
+    buffer.SetU16(kBufferRecordCount, failed ? static_cast<std::uint16_t>(kDeliveryFailed)
+                                             : static_cast<std::uint16_t>(held_.size()));
     const std::uint8_t id = sent_ == 0 ? kMessageSummaryFirst : kMessageSummaryMore;
     held_.clear();
     if (SendToClient(state_, pid_, ClientQueue::kRequest, id, std::move(buffer)) != NO_ERROR) {
@@ -394,13 +398,12 @@ void AnswerSummary(ServiceState& state, int pid, const ServiceRequest& request) 
         *state.store, templ, state.deliveryLimit,
         [&chunks](const NoteRecord& note) { return chunks.Add(note); }, &problem);
     if (code != kStoreOk) {
-      // Before the first chunk went out the client gets an empty list, as it always did;
-      // after it, the list ends with what was read.
       LogLine("Summary select error: %d\n", code);
-      if (!chunks.Started()) chunks.Discard();
-    } else if (!problem.empty()) {
-      LogLine(("Summary template refused (" + problem + "): %d\n").c_str(), templ.selectFlags);
+      chunks.Fail();
+      return;
     }
+    if (!problem.empty())
+      LogLine(("Summary template refused (" + problem + "): %d\n").c_str(), templ.selectFlags);
   }
   chunks.Finish();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "kex/store/pg_note_store.h"
 #include "kex/store/sqlite_note_store.h"
@@ -29,6 +30,27 @@ int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* applica
     return code;
   }
   *out = std::move(store);
+  return kStoreOk;
+}
+
+// --- reads of both stores
+
+int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit) {
+  // The store reads by period: notes without a time (at 0), the dated ones (long ones are
+  // read only from a period inside the window), the repeating ones, to-do items and the
+  // phone book, which lies past the window. Each note once.
+  std::unordered_set<std::uint32_t> seen;
+  auto once = [&](const NoteRecord& note) {
+    if (seen.insert(note.noteId).second) visit(note);
+    return true;
+  };
+  for (TimeValue first : {TimeValue{0}, EarliestTime})
+    if (int code = store.VisitNotesOverlapping(first, UINT32_MAX, once); code != kStoreOk) return code;
+  std::vector<NoteRecord> more;
+  if (int code = store.RepeatingNotes(UINT32_MAX, &more); code != kStoreOk) return code;
+  if (int code = store.ToDoItems(&more); code != kStoreOk) return code;
+  if (int code = store.PhoneBook(&more); code != kStoreOk) return code;
+  for (const NoteRecord& note : more) once(note);
   return kStoreOk;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kex/store/sync_state.h"
 #include "protocol/typed_item_record.h"
 #include "timetext/client_context.h"
 #include "timetext/note_record.h"
@@ -142,6 +143,10 @@ class NoteStore {
   // work on a workgroup's server, where every note is someone's.
   virtual std::uint32_t DefaultOwner() const = 0;
 
+  // The links to calendars and address books on servers and what their last sync saw
+  // (sync_state.h), written in this store's transactions; nullptr while it is closed.
+  virtual SyncState* Sync() = 0;
+
  protected:
   NoteStore() = default;
   std::string error_;
@@ -161,6 +166,10 @@ struct StoreLocation {
 // why, without any password.
 int OpenNoteStore(const StoreLocation& where, OpenMode mode, const char* application,
                   std::unique_ptr<NoteStore>* out, std::string* error);
+
+// Hands every note of the store to visit once (the stored records; a repeating note once).
+// kStoreOk or the store's code.
+int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit);
 
 // The overdue notes of the two queries (to-do items, notes with an alarm) appended to out
 // in time order, each note once: a to-do item with an alarm comes from both.

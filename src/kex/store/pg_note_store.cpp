@@ -8,7 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "kex/store/held_dates.h"
 #include "kex/store/pg_schema.h"
+#include "kex/store/pg_sync_state.h"
 #include "kex/store/repetition.h"
 #include "platform/clock.h"
 
@@ -90,12 +92,10 @@ constexpr PgStatement kMyPerson = {"my_person", "SELECT quince.my_person()"};
 // How often an id of our choosing is tried before the add gives up.
 constexpr int kIdAttempts = 8;
 
-TimeValue EffectiveEnd(const NoteRecord& note) {
-  return note.endTime >= note.startTime ? note.endTime : note.startTime;
-}
-
+// The columns of a note as the server holds it (HeldNote, held_dates.h: its dates apart
+// from any zone). The values point into the record.
 std::vector<PgValue> NoteValues(const NoteRecord& note) {
-  const TimeValue end = EffectiveEnd(note);
+  const TimeValue end = HeldReach(note);
   const bool repeating = IsRepeatingNote(note);
   return {PgValue::Number(note.noteId),
           PgValue::Number(note.startTime),
@@ -114,6 +114,12 @@ std::vector<PgValue> NoteValues(const NoteRecord& note) {
 void CopyRecord(std::string_view bytes, void* record, std::size_t size) {
   if (bytes.size() < size) std::memset(record, 0, size);
   std::memcpy(record, bytes.data(), std::min(bytes.size(), size));
+}
+
+// A note of a row, its times made local.
+void CopyNote(std::string_view bytes, NoteRecord* note) {
+  CopyRecord(bytes, note, sizeof *note);
+  MakeLocal(note);
 }
 
 void ReadItemRow(const PgRows& rows, int row, StoredItem* item) {
@@ -187,6 +193,12 @@ void PgNoteStore::Close() {
 
 bool PgNoteStore::IsOpen() const { return connection_.IsOpen(); }
 
+SyncState* PgNoteStore::Sync() {
+  if (!connection_.IsOpen()) return nullptr;
+  if (!sync_) sync_ = MakePgSyncState(connection_, [this] { return Ready(); });
+  return sync_.get();
+}
+
 // Whether the server can be asked now; a connection made again has missed every notice,
 // so everything counts as changed.
 bool PgNoteStore::Ready() {
@@ -242,16 +254,17 @@ void PgNoteStore::Rollback() {
 
 int PgNoteStore::AddNote(NoteRecord* note) {
   if (!Ready()) return kStoreError;
+  NoteRecord held = HeldNote(*note);
   if (note->noteId != 0) {
-    const int outcome = connection_.Run(kInsertNote, NoteValues(*note), nullptr);
+    const int outcome = connection_.Run(kInsertNote, NoteValues(held), nullptr);
     return outcome == kPgOk ? kStoreOk : Failed(outcome);
   }
   for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
     PgRows rows;
     int outcome = connection_.Run(kNextNoteId, {PgValue::Number(ClockNow())}, &rows);
     if (outcome != kPgOk) return Failed(outcome);
-    note->noteId = static_cast<std::uint32_t>(rows.Number(0, 0));
-    outcome = connection_.Run(kInsertNewNote, NoteValues(*note), &rows);
+    note->noteId = held.noteId = static_cast<std::uint32_t>(rows.Number(0, 0));
+    outcome = connection_.Run(kInsertNewNote, NoteValues(held), &rows);
     if (outcome != kPgOk) {
       note->noteId = 0;
       return Failed(outcome);
@@ -280,7 +293,8 @@ int PgNoteStore::ChangeOwnNote(const PgStatement& statement, const std::vector<P
 }
 
 int PgNoteStore::ReplaceNote(const NoteRecord& note) {
-  return ChangeOwnNote(kReplaceNote, NoteValues(note), note.noteId);
+  const NoteRecord held = HeldNote(note);
+  return ChangeOwnNote(kReplaceNote, NoteValues(held), note.noteId);
 }
 
 int PgNoteStore::DeleteNote(std::uint32_t id) {
@@ -293,8 +307,7 @@ int PgNoteStore::Records(const PgStatement& statement, const std::vector<PgValue
   PgRows rows;
   const int outcome = connection_.Run(statement, values, &rows);
   if (outcome != kPgOk) return Failed(outcome);
-  for (int row = 0; row < rows.Count(); ++row)
-    CopyRecord(rows.Bytes(row, 0), &out->emplace_back(), sizeof(NoteRecord));
+  for (int row = 0; row < rows.Count(); ++row) CopyNote(rows.Bytes(row, 0), &out->emplace_back());
   return kStoreOk;
 }
 
@@ -308,6 +321,15 @@ int PgNoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 
 int PgNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {
   if (last < first) return kStoreOk;
+  LocalPeriodOrder order(first, last, visit);
+  const int code = VisitHeldOverlapping(
+      first, last, [&order](const NoteRecord& note) { return order.Take(note); });
+  if (code == kStoreOk) order.Finish();
+  return code;
+}
+
+// The notes whose held times overlap first..last, in the order of their held starts.
+int PgNoteStore::VisitHeldOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit) {
   if (!Ready()) return kStoreError;
   const std::int64_t reach = static_cast<std::int64_t>(first) - kServerLongNoteSpan;
   // The long notes all start before every short one's earliest possible start, so they
@@ -315,7 +337,7 @@ int PgNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const No
   bool going = true;
   NoteRecord note;
   auto take = [&](std::string_view bytes) {
-    CopyRecord(bytes, &note, sizeof note);
+    CopyNote(bytes, &note);
     return going = visit(note);
   };
   if (reach > 0) {
@@ -332,21 +354,35 @@ int PgNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last, const No
 }
 
 int PgNoteStore::RepeatingNotes(TimeValue last, std::vector<NoteRecord>* out) {
-  return Records(kRepeating, {PgValue::Number(last)}, out);
+  std::vector<NoteRecord> found;
+  if (int code = Records(kRepeating, {PgValue::Number(last)}, &found); code != kStoreOk)
+    return code;
+  KeepStartingBy(last, &found);
+  out->insert(out->end(), found.begin(), found.end());
+  return kStoreOk;
 }
 
 int PgNoteStore::ToDoItems(std::vector<NoteRecord>* out) {
-  return Records(kToDo, {PgValue::Number(EarliestTime), PgValue::Number(LatestTime)}, out);
+  std::vector<NoteRecord> found;
+  if (int code = Records(kToDo, {PgValue::Number(EarliestTime), PgValue::Number(LatestTime)},
+                         &found);
+      code != kStoreOk)
+    return code;
+  SortToDoOrder(&found);
+  out->insert(out->end(), found.begin(), found.end());
+  return kStoreOk;
 }
 
 int PgNoteStore::OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) {
   std::vector<NoteRecord> found;
   for (const PgStatement* statement : {&kOverdueToDo, &kOverdueAlarm}) {
-    const int code = Records(
-        *statement, {PgValue::Number(EarliestTime), PgValue::Number(std::min(last, LatestTime))},
-        &found);
+    const int code = Records(*statement,
+                             {PgValue::Number(EarliestTime - kHeldDateSpread),
+                              PgValue::Number(std::min(last, LatestTime))},
+                             &found);
     if (code != kStoreOk) return code;
   }
+  KeepOverdue(last, &found);
   AppendOverdueOnce(std::move(found), out);
   return kStoreOk;
 }

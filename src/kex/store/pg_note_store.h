@@ -64,6 +64,7 @@ class PgNoteStore final : public NoteStore {
   void SetCacheKiB(int) override {}
   // The person of the role at work.
   std::uint32_t DefaultOwner() const override { return person_; }
+  SyncState* Sync() override;
 
   // Where the store is, for messages (no password).
   std::string Describe() const { return connection_.Describe(); }
@@ -72,12 +73,14 @@ class PgNoteStore final : public NoteStore {
   bool Ready();
   int Failed(int outcome);
   std::string NotAUser() const;
+  int VisitHeldOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
   int Records(const PgStatement& statement, const std::vector<PgValue>& values,
               std::vector<NoteRecord>* out);
   int ChangeOwnNote(const PgStatement& statement, const std::vector<PgValue>& values,
                     std::uint32_t id);
 
   PgConnection connection_;
+  std::unique_ptr<SyncState> sync_;
   std::uint32_t person_ = 0;
   bool inTransaction_ = false;
   bool listening_ = false;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <random>
 
 #include "kex/store/note_store.h"
 
@@ -160,6 +161,46 @@ constexpr const char* kVersion1[] = {
     " END $$",
 };
 
+// Version 2: the links of each user's notes to calendars and address books on CalDAV and
+// CardDAV servers, and what the last sync saw of each object; every row its user's alone.
+constexpr const char* kVersion2[] = {
+    "CREATE TABLE quince.sync_links ("
+    " id bigserial PRIMARY KEY,"
+    " owner bigint NOT NULL,"
+    " url text NOT NULL,"
+    " kind integer NOT NULL,"
+    " name text NOT NULL,"
+    " ca text NOT NULL,"
+    " token text NOT NULL,"
+    " ctag text NOT NULL,"
+    " position integer NOT NULL,"
+    " UNIQUE (owner, url))",
+    "CREATE TABLE quince.sync_items ("
+    " owner bigint NOT NULL,"
+    " note bigint NOT NULL,"
+    " link bigint NOT NULL REFERENCES quince.sync_links (id) ON DELETE CASCADE,"
+    " href text NOT NULL,"
+    " etag text NOT NULL,"
+    " hash bigint NOT NULL,"
+    " uid text NOT NULL,"
+    " shared integer NOT NULL,"
+    " PRIMARY KEY (owner, note))",
+    "CREATE INDEX sync_items_link ON quince.sync_items (link, href)",
+    "ALTER TABLE quince.sync_links ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY sync_links_own ON quince.sync_links USING (owner = (SELECT quince.my_person()))"
+    " WITH CHECK (owner = (SELECT quince.my_person()))",
+    "ALTER TABLE quince.sync_items ENABLE ROW LEVEL SECURITY",
+    // An item belongs to a link of its owner's.
+    "CREATE POLICY sync_items_own ON quince.sync_items USING (owner = (SELECT quince.my_person()))"
+    " WITH CHECK (owner = (SELECT quince.my_person()) AND EXISTS (SELECT FROM quince.sync_links AS l"
+    " WHERE l.id = link AND l.owner = (SELECT quince.my_person())))",
+    "DO $$ DECLARE users name := quince.user_group(); BEGIN"
+    " EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON quince.sync_links, quince.sync_items"
+    " TO %I', users);"
+    " EXECUTE format('GRANT USAGE ON SEQUENCE quince.sync_links_id_seq TO %I', users);"
+    " END $$",
+};
+
 struct Migration {
   int version;
   const char* const* statements;
@@ -168,6 +209,7 @@ struct Migration {
 
 constexpr Migration kMigrations[] = {
     {1, kVersion1, std::size(kVersion1)},
+    {2, kVersion2, std::size(kVersion2)},
 };
 static_assert(std::size(kMigrations) == kServerSchemaVersion);
 
@@ -177,6 +219,14 @@ constexpr PgStatement kReadVersion = {"schema_version",
                                       "SELECT coalesce(max(version), 0) FROM quince.migrations"};
 constexpr PgStatement kRecordVersion = {"schema_record",
                                         "INSERT INTO quince.migrations (version) VALUES ($1)"};
+
+// The stamp that names the calendar in the UIDs of its exported notes (the setting
+// calendar_stamp, which a calendar export of the file makes for itself): the users may not
+// write settings, so the schema's maker makes it.
+constexpr PgStatement kMakeStamp = {
+    "schema_stamp",
+    "INSERT INTO quince.settings (key, value) VALUES ('calendar_stamp', $1)"
+    " ON CONFLICT (key) DO NOTHING"};
 
 constexpr PgStatement kAdmitRole = {"enrol_admit", "SELECT quince.admit_role($1)"};
 constexpr PgStatement kFindUser = {"enrol_find",
@@ -247,6 +297,11 @@ int MigrateServerSchema(PgConnection& connection, int* before, int* after, std::
       return Abandon(connection, outcome, error);
     *after = migration.version;
   }
+  std::random_device random;
+  std::uint32_t stamp = 0;
+  while (stamp == 0) stamp = random();
+  if (int outcome = connection.Run(kMakeStamp, {PgValue::Number(stamp)}, nullptr); outcome != kPgOk)
+    return Abandon(connection, outcome, error);
   if (int outcome = connection.RunFixed("COMMIT"); outcome != kPgOk) {
     *error = connection.Error();
     *after = *before;

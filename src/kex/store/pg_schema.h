@@ -2,7 +2,8 @@
 // each once), and the users of the calendar, each a database role.
 //
 // Schema "quince": notes, items (groups and persons), contexts (one per user), settings,
-// and migrations (the versions applied). Row-level policies let a user read their own
+// and migrations (the versions applied); from version 2 the sync state (sync_links,
+// sync_items: pg_sync_state.h). Row-level policies let a user read their own
 // notes, the workgroup's (owner 0) and those whose sharing mode opens them to the user, and
 // write only their own; the view note_view shows every note, the others' private ones
 // without their details. Each change of a table is announced on the channel
@@ -19,7 +20,7 @@
 namespace quince::kex {
 
 // The schema version this program reads and writes.
-inline constexpr int kServerSchemaVersion = 1;
+inline constexpr int kServerSchemaVersion = 2;
 
 // Notes whose span is longer than this are "long" (the column long): they are found through
 // their end, every other note through its start. A period's read of the short notes starts

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <utility>
 
+#include "kex/store/held_dates.h"
 #include "kex/store/repetition.h"
+#include "kex/store/sqlite_sync_state.h"
 #include "platform/clock.h"
 
 namespace quince::kex {
@@ -149,10 +151,6 @@ class StepScope {
   sqlite3_stmt* statement_;
 };
 
-TimeValue EffectiveEnd(const NoteRecord& note) {
-  return note.endTime >= note.startTime ? note.endTime : note.startTime;
-}
-
 }  // namespace
 
 struct SqliteNoteStore::Impl {
@@ -186,7 +184,16 @@ SqliteNoteStore::~SqliteNoteStore() = default;
 
 bool SqliteNoteStore::IsOpen() const { return impl_->db != nullptr; }
 
-void SqliteNoteStore::Close() { impl_->CloseDb(); }
+void SqliteNoteStore::Close() {
+  sync_.reset();
+  impl_->CloseDb();
+}
+
+SyncState* SqliteNoteStore::Sync() {
+  if (impl_->db == nullptr) return nullptr;
+  if (!sync_) sync_ = MakeSqliteSyncState(impl_->db);
+  return sync_.get();
+}
 
 namespace {
 
@@ -370,8 +377,10 @@ void SqliteNoteStore::Rollback() {
 
 namespace {
 
-void BindNote(sqlite3_stmt* statement, const NoteRecord& note) {
-  const TimeValue end = EffectiveEnd(note);
+// Binds a note as the file holds it (held_dates.h): its dates apart from any zone.
+void BindNote(sqlite3_stmt* statement, const NoteRecord& local) {
+  const NoteRecord note = HeldNote(local);
+  const TimeValue end = HeldReach(note);
   const bool repeating = IsRepeatingNote(note);
   sqlite3_bind_int64(statement, 1, note.startTime);
   sqlite3_bind_int64(statement, 2, note.noteId);
@@ -383,10 +392,11 @@ void BindNote(sqlite3_stmt* statement, const NoteRecord& note) {
   sqlite3_bind_int64(statement, 8, note.alarmTime);
   sqlite3_bind_int(statement, 9, repeating ? 1 : 0);
   sqlite3_bind_int(statement, 10, !repeating && end - note.startTime > kLongNoteSpan ? 1 : 0);
-  sqlite3_bind_blob(statement, 11, &note, sizeof note, SQLITE_STATIC);
+  sqlite3_bind_blob(statement, 11, &note, sizeof note, SQLITE_TRANSIENT);
 }
 
-// Hands the record column (column 0) of every row to visit, until visit returns false.
+// Hands the record column (column 0) of every row to visit, its times made local, until
+// visit returns false.
 int VisitRecords(sqlite3_stmt* statement, const NoteVisitor& visit) {
   NoteRecord note;
   for (;;) {
@@ -398,6 +408,7 @@ int VisitRecords(sqlite3_stmt* statement, const NoteVisitor& visit) {
     if (bytes == nullptr || size < static_cast<int>(sizeof note))
       std::memset(&note, 0, sizeof note);
     if (bytes != nullptr) std::memcpy(&note, bytes, std::min<std::size_t>(size, sizeof note));
+    MakeLocal(&note);
     if (!visit(note)) return kStoreOk;
   }
 }
@@ -474,6 +485,16 @@ int SqliteNoteStore::GetNote(std::uint32_t id, NoteRecord* note) {
 int SqliteNoteStore::VisitNotesOverlapping(TimeValue first, TimeValue last,
                                            const NoteVisitor& visit) {
   if (last < first) return kStoreOk;
+  LocalPeriodOrder order(first, last, visit);
+  const int code = VisitHeldOverlapping(
+      first, last, [&order](const NoteRecord& note) { return order.Take(note); });
+  if (code == kStoreOk) order.Finish();
+  return code;
+}
+
+// The notes whose held times overlap first..last, in the order of their held starts.
+int SqliteNoteStore::VisitHeldOverlapping(TimeValue first, TimeValue last,
+                                          const NoteVisitor& visit) {
   const std::int64_t reach = static_cast<std::int64_t>(first) - kLongNoteSpan;
   // The long notes all start before every short one's earliest possible start, so they
   // come first. A visitor that stops during them sees no short note either.
@@ -504,7 +525,10 @@ int SqliteNoteStore::RepeatingNotes(TimeValue last, std::vector<NoteRecord>* out
   if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
   StepScope scope(statement);
   sqlite3_bind_int64(statement, 1, last);
-  if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+  std::vector<NoteRecord> found;
+  if (CollectRecords(statement, &found) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+  KeepStartingBy(last, &found);
+  out->insert(out->end(), found.begin(), found.end());
   return kStoreOk;
 }
 
@@ -514,7 +538,10 @@ int SqliteNoteStore::ToDoItems(std::vector<NoteRecord>* out) {
   StepScope scope(statement);
   sqlite3_bind_int64(statement, 1, EarliestTime);
   sqlite3_bind_int64(statement, 2, LatestTime);
-  if (CollectRecords(statement, out) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+  std::vector<NoteRecord> found;
+  if (CollectRecords(statement, &found) != kStoreOk) return error_ = impl_->Message(), kStoreError;
+  SortToDoOrder(&found);
+  out->insert(out->end(), found.begin(), found.end());
   return kStoreOk;
 }
 
@@ -524,11 +551,12 @@ int SqliteNoteStore::OverdueNotes(TimeValue last, std::vector<NoteRecord>* out) 
     sqlite3_stmt* statement = impl_->Get(which);
     if (statement == nullptr) return error_ = impl_->Message(), kStoreError;
     StepScope scope(statement);
-    sqlite3_bind_int64(statement, 1, EarliestTime);
+    sqlite3_bind_int64(statement, 1, EarliestTime - kHeldDateSpread);
     sqlite3_bind_int64(statement, 2, std::min(last, LatestTime));
     if (CollectRecords(statement, &found) != kStoreOk)
       return error_ = impl_->Message(), kStoreError;
   }
+  KeepOverdue(last, &found);
   AppendOverdueOnce(std::move(found), out);
   return kStoreOk;
 }
@@ -700,7 +728,7 @@ unsigned SqliteNoteStore::PollChanges() {
   const std::int64_t version = sqlite3_column_int64(statement, 0);
   if (version == dataVersion_) return kChangedNothing;
   dataVersion_ = version;
-  return kChangedContext | kChangedItems | kChangedSettings;
+  return kChangedEverything;
 }
 
 }  // namespace quince::kex

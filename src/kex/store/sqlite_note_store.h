@@ -70,12 +70,14 @@ class SqliteNoteStore final : public NoteStore {
   int PutSetting(const char* key, std::int64_t value) override;
 
   // A file cannot say which table another program wrote, only that one did (PRAGMA
-  // data_version): every change, and the first call, is reported as one of the context,
-  // the items or the settings, which the service compares with what it sent.
+  // data_version): every change, and the first call, is reported as a change of every
+  // table. The service compares the context and the items with what it sent, and tells
+  // its clients of the notes (a sync, an import, kexnote add) when neither changed.
   unsigned PollChanges() override;
 
   void SetCacheKiB(int kib) override;
   std::uint32_t DefaultOwner() const override { return 0; }
+  SyncState* Sync() override;
 
  private:
   struct Impl;
@@ -84,8 +86,10 @@ class SqliteNoteStore final : public NoteStore {
   int OpenFile(const std::string& path, OpenMode mode);
   int LayOutIfEmpty(const std::string& path);
   int CheckStamp(const std::string& path);
+  int VisitHeldOverlapping(TimeValue first, TimeValue last, const NoteVisitor& visit);
 
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<SyncState> sync_;
   bool created_ = false;
   std::int64_t dataVersion_ = -1;
 };

@@ -4,6 +4,7 @@
 //
 // Sections: instances; the help window; showing panels; the instance procedure; help
 // requests; the platform's calls.
+#include "platform/drive_path.h"
 #include "platform/help/help_manager.h"
 
 #include <algorithm>
@@ -163,7 +164,7 @@ void PlaceBeside(Instance& instance, os2::HWND asking) {
 }
 
 void ShowPanelFile(Instance& instance, const std::string& name, os2::ULONG panel) {
-  const std::string path = instance.library + "\\" + name;
+  const std::string path = JoinDrivePath(instance.library, name);
   os2::FileStatus status;
   if (os2::DosQueryPathInfo(path, &status) != 0 || !MakeHelpWindow(instance)) {
     ReportError(instance, os2::HMERR_RES_NOT_FOUND);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/path_resolve.h"
 #include "platform/pm/gtk_part.h"
 
@@ -225,7 +226,7 @@ bool OfferDragOnScreen(Window& window, const ExternalDragItem& item) {
     offer->payload = std::to_string(item.itemId);
   } else if (!item.source.empty()) {
     std::filesystem::path host;
-    if (ResolvePath(item.container + "\\" + item.source, &host) != 0) return false;
+    if (ResolvePath(JoinDrivePath(item.container, item.source), &host) != 0) return false;
     gchar* uri = g_filename_to_uri(host.c_str(), nullptr, nullptr);
     if (uri == nullptr) return false;
     offer->mime = "text/uri-list";

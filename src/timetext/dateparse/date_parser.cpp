@@ -98,24 +98,29 @@ int ParseTimeText(FieldMessage* message, TimeValue reference, TimeUnit defaultUn
   TimeValue first = work.found[kStart] ? work.times[kStart] : work.reference;
   TimeValue last = work.times[kEnd];
   bool lastFound = work.found[kEnd];
-  if (result == kUnitNone) {
+  const bool nothingUsable = result == kUnitNone;
+  if (nothingUsable) {
     // Nothing usable: the reference (or what was found) at the caller's unit.
     result = defaultUnit < kUnitMinute ? kUnitMinute : defaultUnit;
-    first = StartOfUnit(result, KeepInWindow(first));
-    last = first;
     lastFound = true;
-  } else {
-    first = StartOfUnit(result, KeepInWindow(first));
   }
+  // The window's first second is midnight of 1 January 1980 only on the Pacific clock: east
+  // of it that day (or week, month, year) begins earlier, before any time a record holds.
+  // Such a period starts at the window's first second and is no longer one whole unit.
+  const TimeValue unitStart = StartOfUnit(result, KeepInWindow(first));
+  const bool cutAtWindow = unitStart < EarliestTime;
+  first = cutAtWindow ? EarliestTime : unitStart;
+  if (nothingUsable) last = first;
   if (!lastFound || last > LatestTime) {
     last = LatestTime;
   } else if (result >= kUnitDay) {
     // A text that names exactly one unit ends where it starts; a longer period ends at
     // its last second.
-    const TimeValue next = StepForward(result, first, first);
-    if (last == next) {
+    const TimeValue next = cutAtWindow ? StartOfUnit(result, StepForward(result, first, first))
+                                       : StepForward(result, first, first);
+    if (last == next && !cutAtWindow) {
       last = first;
-    } else if (last > next) {
+    } else if (last >= next) {
       --last;
     }
   }

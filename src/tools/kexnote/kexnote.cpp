@@ -58,9 +58,10 @@ constexpr KexnoteCommand kCommands[] = {
      quince::RunSearchCommand},
     {"delete", "delete ID", "delete a note", quince::RunDeleteCommand},
     {"done", "done ID", "mark a note completed", quince::RunDoneCommand},
-    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE",
+    {"export", "export ID FILE | export --ics [--from T] [--to T] FILE | export --vcf FILE",
      "write a note as a 480-byte note file; or the notes of a period (all without one)\n"
-     "      as an iCalendar file, which import reads back into the same notes",
+     "      as an iCalendar file; or the phone book as a vCard file. Import reads either\n"
+     "      back into the same notes, every field as it was",
      quince::RunExportCommand},
     {"context", "context [FIELD VALUE]", "show the user's context, or set one field of it",
      quince::RunContextCommand},
@@ -70,37 +71,56 @@ constexpr KexnoteCommand kCommands[] = {
      "import iCalendar (.ics, .vcs) and vCard (.vcf) files, each whole or not at all;\n"
      "      an item with a UID replaces the notes an earlier import or export of it made",
      quince::RunImportCommand},
+    {"sync", "sync [URL] [--calendar NAME|URL] [--ca FILE] [--verbose] | sync --list | sync --unlink URL",
+     "two-way sync with calendars and address books on CalDAV and CardDAV servers.\n"
+     "      sync URL links the calendar or address book at URL (or the one found on the\n"
+     "      server at URL; several are listed to pick from) and syncs it; sync alone syncs\n"
+     "      every link; new notes go to the calendar --calendar names, else the first\n"
+     "      linked. --list shows the links, --unlink forgets one (its notes stay here).\n"
+     "      The password comes from ~/.netrc or the desktop's secret store, never from the\n"
+     "      command line; --ca FILE trusts a private authority",
+     quince::RunSyncCommand},
 };
 
 void PrintHelp(std::FILE* out) {
-  std::fprintf(out, "usage: kexnote [--db PATH] COMMAND [ARGUMENTS]\n\ncommands:\n");
+  std::fprintf(out, "usage: kexnote [--net] [--db PATH] COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const auto& command : kCommands)
     std::fprintf(out, "  %s\n      %s\n", command.usage, command.summary);
   std::fprintf(out,
                "\nNumbers may be decimal or hexadecimal with 0x. Times are read in the zone\n"
                "of QUINCE_TZ, else TZ, else the system's; QUINCE_NOW pins 'now'. The database\n"
                "commands take --db PATH, before the command or among its arguments (default:\n"
-               "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable, else\n"
-               "in $XDG_DATA_HOME/quince); with --net they work on the workgroup's server\n"
-               "instead: --db postgresql://HOST/DB, or the server that PGHOST, PGDATABASE,\n"
-               "PGUSER (or PGSERVICE) name.\n"
+               "$QUINCE_DB, else NOTE.KEX in the program's directory when it is writable and\n"
+               "not a system folder such as /usr/bin, else in $XDG_DATA_HOME/quince). Without\n"
+               "--db and $QUINCE_DB a missing database is created for you, and a kexnote in\n"
+               "the system's folders starts the KEX service on it when it is not running.\n"
+               "With --net, before the command or among its arguments, the commands work on\n"
+               "the workgroup's server instead: --db postgresql://HOST/DB, or the server that\n"
+               "PGHOST, PGDATABASE, PGUSER (or PGSERVICE) name.\n"
                "Exit status: 0 done, 1 not found, 2 bad usage or input.\n");
+}
+
+// Whether arg is one of the database options that may stand before the command.
+bool IsDatabaseOption(const char* arg) {
+  return std::strcmp(arg, "--net") == 0 ||
+         (std::strncmp(arg, "--db", 4) == 0 && (arg[4] == '\0' || arg[4] == '='));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   quince::SetProcessTimeZone();
-  // --db before the command is the database commands' own --db, handed on to the command.
+  // --db and --net before the command are the database commands' own, handed on to the
+  // command as if they stood among its arguments.
   std::vector<char*> global;
   int next = 1;
-  while (next < argc && std::strncmp(argv[next], "--db", 4) == 0 &&
-         (argv[next][4] == '\0' || argv[next][4] == '=')) {
+  while (next < argc && IsDatabaseOption(argv[next])) {
     global.push_back(argv[next]);
-    if (argv[next++][4] == '\0' && next < argc) global.push_back(argv[next++]);
+    const bool takesValue = std::strcmp(argv[next++], "--db") == 0;
+    if (takesValue && next < argc) global.push_back(argv[next++]);
   }
   if (next == argc) {
-    if (!global.empty()) std::fprintf(stderr, "kexnote: --db needs a command after it\n");
+    if (!global.empty()) std::fprintf(stderr, "kexnote: %s needs a command after it\n", global[0]);
     PrintHelp(stderr);
     return quince::kExitUsage;
   }
@@ -117,7 +137,8 @@ int main(int argc, char** argv) {
   for (const auto& command : kCommands) {
     if (std::strcmp(name, command.name) != 0) continue;
     if (!global.empty() && !command.database) {
-      std::fprintf(stderr, "kexnote %s: --db is an option of the database commands\n", name);
+      std::fprintf(stderr, "kexnote %s: %s is an option of the database commands\n", name,
+                   global[0]);
       return quince::kExitUsage;
     }
     std::vector<char*> args = global;

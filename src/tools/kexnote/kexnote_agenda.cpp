@@ -7,7 +7,6 @@
 //
 // Layout: colours; the agenda's lines; the agenda; the search.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/local_time.h"
 #include "platform/terminal.h"
+#include "platform/text_fold.h"
 #include "timetext/calendar.h"
 
 namespace quince {
@@ -84,12 +84,13 @@ std::string TimesOnDay(const NoteRecord& note, TimeValue dayStart, TimeValue day
   return Clock(note.startTime) + "-" + Clock(note.endTime);
 }
 
-// Which notes overlap another: timed notes with a length, not completed or cancelled.
+// Which notes overlap another: timed notes with a length, not completed or cancelled, and
+// not notations (which take no time, as the schedules have it too).
 std::vector<bool> Conflicts(const std::vector<NoteRecord>& notes) {
   std::vector<bool> marked(notes.size(), false);
   auto counts = [](const NoteRecord& n) {
     return n.endTime > n.startTime && (n.timeUnit & 0xFF) < kUnitDay && n.status != kStatusCompleted &&
-           n.status != kStatusCancelled && !IsPhoneBookEntry(n);
+           n.status != kStatusCancelled && !IsPhoneBookEntry(n) && n.noteType != kNoteNotation;
   };
   for (std::size_t i = 0; i < notes.size(); ++i) {
     if (!counts(notes[i])) continue;
@@ -183,12 +184,6 @@ int RunAgenda(NoteStore& store, const std::vector<std::string>& words) {
 
 // ---- the search --------------------------------------------------------------------------
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 int RunSearch(NoteStore& store, const std::vector<std::string>& words) {
   const char* usage = "usage: kexnote search TEXT [--from T] [--to T]";
   std::string text, from, to;
@@ -216,7 +211,7 @@ int RunSearch(NoteStore& store, const std::vector<std::string>& words) {
     last = read->last;
   }
   const bool anyTime = from.empty() && to.empty();
-  const std::string wanted = Lower(text);
+  const std::string wanted = FoldForSearch(text);
   const std::uint32_t user = store.DefaultOwner();
   std::vector<NoteRecord> found;
   const int code = kex::VisitEveryNote(store, [&](const NoteRecord& note) {
@@ -225,7 +220,7 @@ int RunSearch(NoteStore& store, const std::vector<std::string>& words) {
     const TimeValue end = note.endTime > note.startTime ? note.endTime : note.startTime;
     const bool inPeriod = InTimeWindow(note.startTime) && note.startTime <= last && end >= first;
     if (!anyTime && !inPeriod) return;
-    const std::string all = Lower(std::string(FieldText(note.who)) + "\n" +
+    const std::string all = FoldForSearch(std::string(FieldText(note.who)) + "\n" +
                                   std::string(FieldText(note.what)) + "\n" +
                                   std::string(FieldText(note.where)) + "\n" +
                                   std::string(FieldText(note.comment)) +

@@ -1,10 +1,12 @@
 // kexnote export --ics [--from T] [--to T] FILE: the notes of a period (all notes without
-// one) as an iCalendar file, every note once with its UID, a repeating note with its rule.
-// The UIDs carry the database's stamp, so that importing the file here again replaces the
-// notes instead of copying them.
+// one) as an iCalendar file, every note once with its UID, a repeating note with its rule;
+// kexnote export --vcf FILE: the phone book as vCards. Every field of the notes goes out,
+// and the UIDs carry the database's stamp, so that importing the file here again replaces
+// the notes instead of copying them, and brings them back as they were.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <random>
 #include <string>
@@ -31,26 +33,49 @@ std::uint32_t DatabaseStamp(NoteStore& store) {
   return stamp;
 }
 
-}  // namespace
+// The names of the persons and groups that notes name by id, looked up once each.
+class ItemNames {
+ public:
+  explicit ItemNames(NoteStore& store) : store_(store) {}
+  std::string Of(std::uint16_t type, std::uint32_t id) {
+    if (id == 0) return {};
+    auto [found, made] = names_.try_emplace({type, id});
+    StoredItem item;
+    if (made && store_.ItemById(id, &item) == kStoreOk && item.type == type)
+      found->second = item.name;
+    return found->second;
+  }
 
-int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit) {
-  // The store reads by period: notes without a time (at 0), the dated ones (long ones are
-  // read only from a period inside the window), the repeating ones, to-do items and the
-  // phone book, which lies past the window. Each note once.
-  std::set<std::uint32_t> seen;
-  auto once = [&](const NoteRecord& note) {
-    if (seen.insert(note.noteId).second) visit(note);
-    return true;
+ private:
+  NoteStore& store_;
+  std::map<std::pair<std::uint16_t, std::uint32_t>, std::string> names_;
+};
+
+// Every field, so that an import brings the notes back as they are; persons and groups go
+// by name, which another database knows them by.
+CalendarExport WholeExport(NoteStore& store, ItemNames* names) {
+  CalendarExport options;
+  options.database = DatabaseStamp(store);
+  options.user = store.DefaultOwner();
+  // A file is one user's (the server shows each user what the user may see).
+  options.allDetails = store.DefaultOwner() == 0;
+  options.now = ClockNow();
+  options.wholeNotes = true;
+  options.namesOf = [names](const NoteRecord& note) {
+    return NoteNames{names->Of(kItemPerson, note.ownerId), names->Of(kItemGroup, note.groupId)};
   };
-  for (TimeValue first : {TimeValue{0}, EarliestTime})
-    if (int code = store.VisitNotesOverlapping(first, UINT32_MAX, once); code != kStoreOk) return code;
-  std::vector<NoteRecord> more;
-  if (int code = store.RepeatingNotes(UINT32_MAX, &more); code != kStoreOk) return code;
-  if (int code = store.ToDoItems(&more); code != kStoreOk) return code;
-  if (int code = store.PhoneBook(&more); code != kStoreOk) return code;
-  for (const NoteRecord& note : more) once(note);
-  return kStoreOk;
+  return options;
 }
+
+int WriteExport(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return Fail("export", kExitBadInput, "cannot write " + file);
+  return kExitDone;
+}
+
+}  // namespace
 
 int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words) {
   const char* usage = "usage: kexnote export --ics [--from T] [--to T] FILE";
@@ -98,16 +123,17 @@ int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words) 
     return a.startTime < b.startTime;
   });
 
-  CalendarExport options;
-  options.database = DatabaseStamp(store);
-  options.user = store.DefaultOwner();
-  options.now = ClockNow();
-  const std::string text = CalendarFileText(list, options);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return Fail("export", kExitBadInput, "cannot write " + file);
-  return kExitDone;
+  ItemNames names(store);
+  return WriteExport(file, CalendarFileText(list, WholeExport(store, &names)));
+}
+
+int ExportCardFile(NoteStore& store, const std::vector<std::string>& words) {
+  if (words.size() != 2 || words[1].rfind("--", 0) == 0)
+    return Fail("export", kExitBadInput, "usage: kexnote export --vcf FILE");
+  std::vector<NoteRecord> book;
+  if (store.PhoneBook(&book) != kStoreOk) return Fail("export", kExitNotFound, store.LastError());
+  ItemNames names(store);
+  return WriteExport(words[1], CardFileText(book, WholeExport(store, &names)));
 }
 
 }  // namespace quince::kex

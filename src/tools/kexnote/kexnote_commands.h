@@ -11,7 +11,7 @@ int RunFormatCommand(int argc, char** argv);
 int RunParseCommand(int argc, char** argv);
 int RunShowCommand(int argc, char** argv);
 
-// The database commands (kexnote_notes.cpp, kexnote_import.cpp).
+// The database commands (kexnote_notes.cpp, kexnote_import.cpp, kexnote_sync.cpp ...).
 int RunAddCommand(int argc, char** argv);
 int RunListCommand(int argc, char** argv);
 int RunDeleteCommand(int argc, char** argv);
@@ -23,5 +23,6 @@ int RunGroupCommand(int argc, char** argv);
 int RunImportCommand(int argc, char** argv);
 int RunAgendaCommand(int argc, char** argv);
 int RunSearchCommand(int argc, char** argv);
+int RunSyncCommand(int argc, char** argv);
 
 }  // namespace quince

@@ -2,18 +2,34 @@
 #include "tools/kexnote/kexnote_db.h"
 
 #include <charconv>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
+#include "common/install_layout.h"
 #include "kex/store/database_path.h"
 #include "kex/store/server_uri.h"
+#include "kex/store/user_database.h"
 #include "timetext/utf8_text.h"
 #include "timetext/calendar.h"
 #include "timetext/client_context.h"
 #include "timetext/dateparse/command_line_time.h"
 #include "timetext/dateparse/date_parser.h"
+#include "tools/kexnote/service_start.h"
 
 namespace quince::kex {
+namespace {
+
+// The default database, made for the user (in a folder made for it) when it is missing.
+int MakeDefaultDatabase(const std::string& path, std::string* problem) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  bool created = false;
+  return MakeUserDatabase(path, &created, problem);
+}
+
+}  // namespace
 
 CommandLine TakeDatabaseOption(int argc, char** argv) {
   CommandLine line;
@@ -46,6 +62,7 @@ CommandLine TakeDatabaseOption(int argc, char** argv) {
     line.dbError = "a postgresql:// database is the network edition's: add --net";
   } else if (!given) {
     line.database.path = DefaultDatabasePath();
+    line.defaultPlace = !NoteDatabaseNamedByUser();
   }
   return line;
 }
@@ -92,15 +109,23 @@ int Fail(const char* command, int status, const std::string& text) {
   return status;
 }
 
-int OpenNoteDatabase(const char* command, const StoreLocation& where,
+int OpenNoteDatabase(const char* command, const CommandLine& line,
                      std::unique_ptr<NoteStore>* store) {
   std::string problem;
-  int code = OpenNoteStore(where, OpenMode::kMustExist, "kexnote", store, &problem);
+  if (line.defaultPlace && MakeDefaultDatabase(line.database.path, &problem) != kStoreOk)
+    return Fail(command, kExitNotFound, problem);
+  int code = OpenNoteStore(line.database, OpenMode::kMustExist, "kexnote", store, &problem);
   if (code == kStoreNotFound) return Fail(command, kExitNotFound, problem);
   if (code == kStoreRefused) return Fail(command, kExitBadInput, problem);
   if (code != kStoreOk) return Fail(command, kExitNotFound, problem);
   ClientContext context{};
   if ((*store)->GetContext(&context, nullptr) == kStoreOk) StoreContext(context, nullptr);
+  // A program in a folder of its own has its service started by its installation's start-up
+  // or by whoever runs it; one in the system's folders has no set-up to do that.
+  if (line.defaultPlace && InstalledInSystemFolders() &&
+      StartServiceWhenNoneRuns() == kServiceStarted)
+    std::fprintf(stderr, "kexnote: the KEX service was not running; started it on the database %s\n",
+                 line.database.path.c_str());
   return kExitDone;
 }
 
@@ -108,10 +133,32 @@ int RunWithDatabase(const char* command, int argc, char** argv, DatabaseCommand 
   CommandLine line = TakeDatabaseOption(argc, argv);
   if (!line.dbError.empty()) return Fail(command, kExitBadInput, line.dbError);
   std::unique_ptr<NoteStore> store;
-  if (int status = OpenNoteDatabase(command, line.database, &store); status != kExitDone)
+  if (int status = OpenNoteDatabase(command, line, &store); status != kExitDone)
     return status;
   return run(*store, line.words);
 }
+
+namespace {
+
+// Whether a text names a year (four digits) that the notes' times cannot reach.
+bool NamesYearOutsideWindow(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end - at == 4) {
+      const int year = std::stoi(text.substr(at, 4));
+      if (year < 1980 || year > 2037) return true;
+    }
+    at = end;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue reference,
                                      std::string* problem) {
@@ -129,6 +176,9 @@ std::optional<ReadTime> ReadTimeText(const std::string& text, TimeValue referenc
   if (message.code != 0 || !InTimeWindow(read.start)) {
     *problem = "cannot read the time '" + text + "'";
     if (message.code != 0 && message.text[0] != '\0') *problem += std::string(": ") + message.text;
+    if (NamesYearOutsideWindow(text) || (message.code == 0 && !InTimeWindow(read.start)))
+      *problem += std::string(message.code != 0 && message.text[0] != '\0' ? " " : ": ") +
+                  "Times from 1980 to 2037 are accepted.";
     return std::nullopt;
   }
   read.last = read.end;

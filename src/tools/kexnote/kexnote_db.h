@@ -29,6 +29,10 @@ struct CommandLine {
   StoreLocation database;
   std::vector<std::string> words;  // the rest, in order
   std::string dbError;             // why --db cannot be taken (no path, given twice)
+  // The family's default database, which nobody named (no --db, --net or $QUINCE_DB): made
+  // when it is missing, and for a kexnote in the system's folders the service started on it
+  // when none runs.
+  bool defaultPlace = false;
 };
 CommandLine TakeDatabaseOption(int argc, char** argv);
 
@@ -37,9 +41,12 @@ CommandLine TakeDatabaseOption(int argc, char** argv);
 // no escape sequence stored in a note reaches the terminal.
 std::string TerminalText(std::string_view text);
 
-// Opens the database (it must exist) and puts its context in place for the date parser.
-// On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.
-int OpenNoteDatabase(const char* command, const StoreLocation& where,
+// Opens the database of the command line and puts its context in place for the date
+// parser. A database named by --db or $QUINCE_DB must exist; the default one is made for
+// the user when it is missing, and a kexnote installed in the system's folders starts the
+// KEX service on it when it is not running, so that the first note of a fresh home needs no
+// set-up. On failure prints "kexnote CMD: why" and returns the exit status; 0 when open.
+int OpenNoteDatabase(const char* command, const CommandLine& line,
                      std::unique_ptr<NoteStore>* store);
 
 // A note command on the database: takes --db from the arguments, opens the database and runs
@@ -81,11 +88,9 @@ std::string LocalTimeText(TimeValue t);
 // the times in a form the commands read back, the texts as a terminal may show them.
 std::string NoteListLine(const NoteRecord& note);
 
-// Hands every note of the store to visit once (the stored records; a repeating note once).
-// kStoreOk or the store's code.
-int VisitEveryNote(NoteStore& store, const std::function<void(const NoteRecord&)>& visit);
-
-// kexnote export --ics: words are the command's arguments, "--ics" first.
+// kexnote export --ics and --vcf: words are the command's arguments, "--ics" or "--vcf"
+// first.
 int ExportCalendarFile(NoteStore& store, const std::vector<std::string>& words);
+int ExportCardFile(NoteStore& store, const std::vector<std::string>& words);
 
 }  // namespace quince::kex

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "kex/export/calendar_export.h"
 #include "tools/kexnote/command_args.h"
 #include "tools/kexnote/kexnote_commands.h"
 #include "tools/kexnote/kexnote_db.h"
@@ -241,6 +242,7 @@ int RunAdd(NoteStore& store, const std::vector<std::string>& words) {
     if (note.groupId == 0) return Fail("add", kExitNotFound, "no group " + *text);
   }
 
+  kex::SetNoteChangeTime(&note, ClockNow());
   if (store.Begin() != kex::kStoreOk) return Fail("add", kExitNotFound, store.LastError());
   if (store.AddNote(&note) != kex::kStoreOk || store.Commit() != kex::kStoreOk) {
     store.Rollback();
@@ -331,6 +333,7 @@ int RunDone(NoteStore& store, const std::vector<std::string>& words) {
   int code = store.GetNote(*id, &note);
   if (code == kex::kStoreOk) {
     note.status = kStatusCompleted;
+    kex::SetNoteChangeTime(&note, ClockNow());
     code = store.ReplaceNote(note);
   }
   if (code != kex::kStoreOk || store.Commit() != kex::kStoreOk) {
@@ -343,6 +346,7 @@ int RunDone(NoteStore& store, const std::vector<std::string>& words) {
 
 int RunExport(NoteStore& store, const std::vector<std::string>& words) {
   if (!words.empty() && words[0] == "--ics") return kex::ExportCalendarFile(store, words);
+  if (!words.empty() && words[0] == "--vcf") return kex::ExportCardFile(store, words);
   auto id = ReadId(words, 2);
   if (!id) return Fail("export", kExitBadInput, "usage: kexnote export ID FILE");
   NoteRecord note;

@@ -96,10 +96,11 @@ int RunParseCommand(int argc, char** argv) {
   ParseOptions options;
   if (const int status = ReadOptions(argc, argv, &options)) return status;
   if (options.dayStart || options.dayEnd) {
-    ClientContext& context = CurrentContext();
+    ClientContext context = CurrentContext();
     context.dayStart = options.dayStart.value_or(0);
     context.dayEnd = options.dayEnd.value_or(kLastSecondOfDay);
     context.options |= kContextUseDayRange;
+    StoreContext(context, nullptr);
   }
   const TimeValue reference = options.reference ? *options.reference : 0;
   FieldMessage message;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/database_location.h"
+#include "common/install_layout.h"
 #include "common/log_file.h"
 #include "common/profile_access.h"
 #include "session/options.h"
@@ -37,6 +38,8 @@
 #include "pages/html_writer.h"
 #include "pages/view_request.h"
 #include "platform/clock.h"
+#include "platform/drive_map.h"
+#include "platform/drive_path.h"
 #include "platform/exit_list.h"
 #include "platform/host_error.h"
 #include "platform/path_resolve.h"
@@ -50,6 +53,7 @@
 #include "timetext/dateparse/command_line_time.h"
 #include "timetext/format_time.h"
 #include "tools/qwebgen/qwebgen_site.h"
+#include "tools/qwebgen/qwebgen_site_pages.h"
 #include "session/dropped_inputs.h"
 #include "session/output_files.h"
 
@@ -339,11 +343,7 @@ int ReadRequestTimes(const Options& options, ViewRequest* request) {
 
 // ---- The page's place -------------------------------------------------------------------
 
-std::string HtmlDirectory() {
-  std::string dir(CurrentUserOptions().defaultDir);
-  if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
-  return dir;
-}
+std::string HtmlDirectory() { return FolderWithSeparator(CurrentUserOptions().defaultDir); }
 
 // A pod's page is named after the pod: Week.pod makes Week.htm.
 std::string PodPageName(const std::string& pod) {
@@ -366,8 +366,9 @@ int ChoosePagePlace(const Options& options, ViewRequest* request, std::filesyste
       std::fprintf(stderr,
                    "qwebgen: the HTML directory %s (%s) does not exist: make it, give the page "
                    "a path with -o PATH, or choose another directory with\n"
-                   "  qprf set Qweb.ini UserOptions DefaultDir DIRECTORY\n",
-                   dir.c_str(), hostDir.empty() ? "no such drive" : hostDir.c_str());
+                   "  qprf set %s UserOptions DefaultDir DIRECTORY\n",
+                   dir.c_str(), hostDir.empty() ? "no such drive" : hostDir.c_str(),
+                   SettingsProfileName(kViewerProfile).c_str());
       return kExitFailed;
     }
     if (options.pod) SetFieldText(request->outputPath, dir + PodPageName(*options.pod));
@@ -378,6 +379,28 @@ int ChoosePagePlace(const Options& options, ViewRequest* request, std::filesyste
     return kExitFailed;
   }
   return 0;
+}
+
+// The icon folder a page names. A relative one is found from the page's own folder, where
+// the viewer's pages (in the HTML directory) have it; a page saved in another folder that
+// has no such icon folder beside it names the HTML directory's, relative to itself, so that
+// it shows its icons wherever it was put.
+std::string IconDirectoryFor(const std::filesystem::path& page) {
+  const std::string icons = CurrentUserOptions().iconDir;
+  const bool relative = !icons.empty() && icons[0] != '\\' && icons[0] != '/' &&
+                        !(icons.size() > 1 && icons[1] == ':');
+  if (!relative) return icons;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(page, error).parent_path();
+  std::filesystem::path beside, inHtml;
+  if (error || ResolvePath(JoinDrivePath(Os2PathOfHost(folder), icons), &beside) != 0 ||
+      std::filesystem::is_directory(beside, error) ||
+      ResolvePath(HtmlDirectory() + icons, &inHtml) != 0 ||
+      !std::filesystem::is_directory(inHtml, error))
+    return icons;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(inHtml, error);
+  if (error) return icons;
+  return target.lexically_relative(folder).generic_string();
 }
 
 // ---- The run ------------------------------------------------------------------------------
@@ -453,7 +476,7 @@ int WritePageFile(const ViewRequest& request, const std::filesystem::path& host)
   g_phases.Mark("renamed over target");
   g_leftovers.pageArmed = false;
   if (code == kPageNoDelivery) {
-    std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+    SayNoDelivery();
     return kExitFailed;
   }
   if (code != 0) {
@@ -498,6 +521,7 @@ int main(int argc, char** argv) {
   if (!options.site.site) {
     if (int code = ChoosePagePlace(options, &request, &page); code != 0) return code;
     if (options.site.grid && !options.output) page.replace_filename("Grid.htm");
+    SetIconDirectory(IconDirectoryFor(page));
   }
   g_phases.Mark("request, page place");
 

@@ -2,11 +2,13 @@
 #include "tools/qwebgen/qwebgen_site_pages.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pages/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/host_error.h"
+#include "service/summary_list.h"
 #include "timetext/format_time.h"
 
 namespace quince {
@@ -38,12 +40,20 @@ GridSettings GridSettingsOf(const SiteOptions& options, const ViewRequest& reque
   return grid;
 }
 
-int SayPageFailure(int code, const std::filesystem::path& page) {
-  if (code == kPageNoDelivery) {
+void SayNoDelivery() {
+  if (SummaryDeliveryFailed())
+    std::fprintf(stderr, "qwebgen: The KEX Service process could not read the notes (is its "
+                         "database there?); nothing was replaced\n");
+  else
     std::fprintf(stderr, "qwebgen: Error communicating with KEX Service process\n");
+}
+
+int SayPageFailure(int code, const std::filesystem::path& page, int hostError) {
+  if (code == kPageNoDelivery) {
+    SayNoDelivery();
     return 1;
   }
-  const std::string reason = os2::LastHostErrorText();
+  const std::string reason = hostError != 0 ? std::strerror(hostError) : os2::LastHostErrorText();
   std::fprintf(stderr, "qwebgen: Error %d saving %s%s%s\n", code, page.c_str(),
                reason.empty() ? "" : ": ", reason.c_str());
   return 1;

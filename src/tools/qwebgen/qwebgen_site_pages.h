@@ -18,8 +18,13 @@ ViewRequest PeriodRequest(const ViewRequest& base, TimeValue start, std::uint8_t
 
 GridSettings GridSettingsOf(const SiteOptions& options, const ViewRequest& request);
 
+// Says on stderr that a page's notes did not come: the service was not reached, or it said
+// that it could not read them.
+void SayNoDelivery();
+
 // Says on stderr why page could not be made (a page code of the dispatcher or the
-// platform's code); returns exit status 1.
-int SayPageFailure(int code, const std::filesystem::path& page);
+// platform's code), with the host's words for hostError when it is given (an errno value)
+// and else for the platform's last failure; returns exit status 1.
+int SayPageFailure(int code, const std::filesystem::path& page, int hostError = 0);
 
 }  // namespace quince

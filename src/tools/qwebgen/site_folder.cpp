@@ -1,15 +1,21 @@
 // Comparing and swapping a site's folder.
 //
-// Layout: the fresh folder; comparing files; the swap.
+// Layout: the fresh folder; comparing files; runs that ended before their swap; the swap.
 #include "tools/qwebgen/site_folder.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/path_exchange.h"
 
@@ -78,10 +84,43 @@ bool KeepCurrentFile(const fs::path& current, const fs::path& fresh) {
   return true;
 }
 
+// ---- runs that ended before their swap ---------------------------------------------------
+
+// The process id of a fresh folder of site named name (".calendar.new-4711"), or 0 when
+// the name is not one.
+pid_t FreshFolderOwner(const std::string& name, const std::string& site) {
+  const std::string prefix = "." + site + ".new-";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  long long pid = 0;
+  for (std::size_t k = prefix.size(); k < name.size(); ++k) {
+    if (name[k] < '0' || name[k] > '9' || pid > 1'000'000'000) return 0;
+    pid = pid * 10 + (name[k] - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+void RemoveLeftFreshFolders(const fs::path& site) {
+  const fs::path parent = site.has_parent_path() ? site.parent_path() : fs::path(".");
+  std::error_code code;
+  std::vector<fs::path> left;
+  for (auto it = fs::directory_iterator(parent, code); !code && it != fs::directory_iterator();
+       it.increment(code)) {
+    const pid_t owner = FreshFolderOwner(it->path().filename().string(), site.filename().string());
+    // Only a folder this program made (it holds the marker) of a run that has ended: a
+    // running one is still making its site.
+    if (owner <= 0 || owner == getpid() || !it->is_directory(code) || it->is_symlink(code)) continue;
+    if (fs::exists(it->path() / kSiteMarker, code) && ProcessIsGone(owner)) left.push_back(it->path());
+  }
+  for (const fs::path& folder : left) fs::remove_all(folder, code);
+}
 
 fs::path MakeFreshSiteFolder(const fs::path& site, std::string* error) {
   if (!MayReplace(site, error)) return {};
+  RemoveLeftFreshFolders(site);
   const fs::path parent = site.has_parent_path() ? site.parent_path() : fs::path(".");
   const fs::path fresh =
       parent / ("." + site.filename().string() + ".new-" + std::to_string(getpid()));
@@ -91,14 +130,31 @@ fs::path MakeFreshSiteFolder(const fs::path& site, std::string* error) {
     *error = "cannot make " + fresh.string() + ": " + code.message();
     return {};
   }
-  std::ofstream marker(fresh / kSiteMarker);
-  marker << "A calendar site made by qwebgen --site; the next run replaces this folder.\n";
-  if (!marker) {
-    *error = "cannot write in " + fresh.string();
+  static const char kMarkerText[] =
+      "A calendar site made by qwebgen --site; the next run replaces this folder.\n";
+  if (const int failure = WriteFileBytes(fresh / kSiteMarker, kMarkerText); failure != 0) {
+    *error = "cannot write in " + fresh.string() + ": " + std::strerror(failure);
     fs::remove_all(fresh, code);
     return {};
   }
   return fresh;
+}
+
+int WriteFileBytes(const fs::path& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int failure = 0;
+  for (std::size_t done = 0; done < bytes.size() && failure == 0;) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) failure = wrote < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(wrote);
+  }
+  // A file system that keeps the bytes back until the file is closed says only then that
+  // it has no room for them.
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) unlink(path.c_str());
+  return failure;
 }
 
 // ---- the swap ----------------------------------------------------------------------------

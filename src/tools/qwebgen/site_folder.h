@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quince {
@@ -16,9 +17,18 @@ namespace quince {
 // one is not replaced (its files would be lost).
 inline constexpr const char kSiteMarker[] = ".qwebgen-site";
 
-// Makes the fresh folder beside site (which need not exist yet) with its marker. Its path,
-// or empty with error set.
+// Removes the fresh folders beside site that runs which ended before their swap left (a
+// run killed outright cannot remove its own): those that hold the marker and whose process
+// is gone. The folders of runs still going are theirs.
+void RemoveLeftFreshFolders(const std::filesystem::path& site);
+
+// Makes the fresh folder beside site (which need not exist yet) with its marker, after
+// removing the ones that ended runs left. Its path, or empty with error set.
 std::filesystem::path MakeFreshSiteFolder(const std::filesystem::path& site, std::string* error);
+
+// Writes bytes into a new file at path (replacing one there). 0, or the host's errno of the
+// failure (the file is then removed): a full disk is ENOSPC, however late it says so.
+int WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Puts fresh in the place of site. changed receives the files (relative paths, sorted)
 // that are new, different or gone. 0, or 1 with error set (site stays as it was and fresh

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/time_zone.h"
 #include "support/local_time.h"
 #include "support/test_support.h"
 #include "timetext/client_context.h"
@@ -47,9 +48,11 @@ class DateParserTest : public ::testing::Test {
   void TearDown() override { ResetContext(); }
 
   static void SetWorkingDay(std::uint32_t start, std::uint32_t end) {
-    CurrentContext().dayStart = start;
-    CurrentContext().dayEnd = end;
-    CurrentContext().options |= kContextUseDayRange;
+    ClientContext context = CurrentContext();
+    context.dayStart = start;
+    context.dayEnd = end;
+    context.options |= kContextUseDayRange;
+    StoreContext(context, nullptr);
   }
 
   static void Check(const ParseCase* cases, std::size_t count) {
@@ -495,6 +498,51 @@ TEST_F(DateParserTest, ReferenceBelowTheWindowMeansNow) {
   EXPECT_EQ(start, Day(2026, 12, 17));
   EXPECT_EQ(unit, kUnitDay);
   EXPECT_EQ(message.code, 0);
+}
+
+// The window opens at midnight of 1 January 1980 on the Pacific clock; east of it the first
+// day, month and year of the window began hours before it. The period starts at the window's
+// first second and ends at the last second of the local unit; in the zones whose unit starts
+// with the window it is one whole unit, which ends where it starts.
+TEST_F(DateParserTest, TheFirstUnitsOfTheWindowStartInsideItInEveryZone) {
+  struct Case {
+    const char* text;
+    int lastMonth;
+    int lastDay;
+    TimeUnit unit;
+  };
+  const Case cases[] = {
+      {"jan 1 1980", 1, 1, kUnitDay},
+      {"1/1/1980", 1, 1, kUnitDay},
+      {"jan 1980", 1, 31, kUnitMonth},
+      {"1980", 12, 31, kUnitYear},
+  };
+  for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Tokyo", "Pacific/Kiritimati",
+                           "Pacific/Auckland", "PST8PDT", "Pacific/Pago_Pago"}) {
+    ScopedEnv tz("QUINCE_TZ", zone);
+    SetProcessTimeZone();
+    const bool wholeUnits = Local(1980, 1, 1) >= EarliestTime;
+    for (const Case& c : cases) {
+      for (std::uint16_t flags : {B, F}) {
+        FieldMessage message;
+        TimeValue start = 0, end = 0;
+        TimeUnit unit = 0;
+        ParseTimeText(&message, 0, kUnitDay, flags, c.text, &start, &end, &unit);
+        const std::string row = std::string(zone) + " \"" + c.text + "\"";
+        EXPECT_EQ(message.code, 0) << row << ": " << message.text;
+        EXPECT_EQ(unit, c.unit) << row;
+        if (wholeUnits) {
+          EXPECT_EQ(start, Local(1980, 1, 1)) << row;
+          EXPECT_EQ(end, start) << row;
+        } else {
+          EXPECT_EQ(start, EarliestTime) << row;
+          EXPECT_EQ(end, Local(1980, c.lastMonth, c.lastDay, 23, 59, 59)) << row;
+        }
+      }
+    }
+  }
+  ScopedEnv pacific("QUINCE_TZ", kDefaultTimeZone);
+  SetProcessTimeZone();
 }
 
 TEST_F(DateParserTest, LongTextsAreReadUpToEightyCharacters) {

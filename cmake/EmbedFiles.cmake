@@ -1,0 +1,26 @@
+# cmake -DOUTPUT=file.cpp -DHEADER=dir/x.h -DNAMESPACE=ns -DFUNCTION=Name -DFILES="a|b" -P EmbedFiles.cmake
+# Writes a C++ source that holds the files' bytes, so that a program carries them wherever
+# it runs from: a function FUNCTION() in NAMESPACE that returns a span of {name, bytes}.
+set(text "// Made by cmake/EmbedFiles.cmake from the files named below; do not edit.\n")
+string(APPEND text "#include <cstddef>\n#include <span>\n#include <string_view>\n\n")
+string(APPEND text "#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\nnamespace {\n\n")
+set(entries "")
+set(index 0)
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(file IN LISTS FILES)
+  get_filename_component(name "${file}" NAME)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "// ${name}\nconstexpr char kFile${index}[] = {${bytes}};\n")
+  string(APPEND entries "    {\"${name}\", std::string_view(kFile${index}, ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "\nconstexpr EmbeddedFile kFiles[] = {\n${entries}};\n\n}  // namespace\n\n")
+string(APPEND text "std::span<const EmbeddedFile> ${FUNCTION}() { return kFiles; }\n\n")
+string(APPEND text "}  // namespace ${NAMESPACE}\n")
+file(WRITE "${OUTPUT}.new" "${text}")
+# The same text leaves the file as it was, so nothing that uses it is built again.
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
