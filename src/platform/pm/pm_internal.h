@@ -11,6 +11,7 @@
 // driver's, in test_driver.h.
 #pragma once
 
+#include <cstddef>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -156,8 +157,10 @@ struct WindowClass {
 };
 
 // One entry of a backend's table: a function that the backend must give. The table is
-// built as a constant with every entry named; an entry left out has no value to take and
-// a null one is not a constant, so either is a compile error.
+// built as a constant with every entry named; an entry left out has no default to take and
+// a null one matches the deleted constructor, so either is a compile error. (A check of the
+// pointer inside a constant evaluation would be neater, but with the sanitizers a
+// function's address is no constant that can be compared.)
 template <typename Signature>
 class Entry;
 
@@ -165,9 +168,8 @@ template <typename Result, typename... Arguments>
 class Entry<Result(Arguments...)> {
  public:
   using Function = Result (*)(Arguments...);
-  consteval Entry(Function function) : function_(function) {
-    if (function == nullptr) throw "a backend's entry is null";
-  }
+  constexpr Entry(Function function) : function_(function) {}
+  Entry(std::nullptr_t) = delete;
   Result operator()(Arguments... arguments) const { return function_(std::forward<Arguments>(arguments)...); }
 
  private:
