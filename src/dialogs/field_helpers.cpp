@@ -1,9 +1,10 @@
-// The program's message texts, the error box, field error reports and the direction
-// glyphs.
+// The program's message texts, the error box, field error reports, paths in fields and
+// the direction glyphs.
 #include "dialogs/field_helpers.h"
 
 #include <cstring>
 
+#include "platform/path_resolve.h"
 #include "platform/pm/dialogs.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
@@ -92,6 +93,16 @@ void ReportFieldError(os2::HWND dialog, os2::USHORT control, const char* text, i
     default:
       return;
   }
+}
+
+std::string PathForField(const std::string& path, std::size_t limit) {
+  std::string shown = HostPathText(path);
+  return shown.size() <= limit ? shown : path;
+}
+
+std::string PathFromField(const std::string& text, const std::string& shownFor, std::size_t limit) {
+  if (text == PathForField(shownFor, limit)) return shownFor;
+  return Os2PathOfTyped(text);
 }
 
 void SetDirectionGlyphs(os2::HWND dialog) {

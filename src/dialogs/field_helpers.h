@@ -1,9 +1,11 @@
 // What the dialogs share when they report on their fields: the program's message texts by
 // number, the error box, the report of a field's error (shown, silent, or copied for a
-// caller that shows it itself), and the glyphs of the View dialog's direction buttons.
+// caller that shows it itself), paths in entry fields as a person reads them, and the
+// glyphs of the View dialog's direction buttons.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/pm/types.h"
 #include "timetext/field_message.h"
@@ -37,6 +39,13 @@ int ShowErrorBox(os2::HAB anchor, os2::HWND owner, unsigned flags, long id, cons
 // Reports a field's error by `mode` (above).
 void ReportFieldError(os2::HWND dialog, os2::USHORT control, const char* text, int mode,
                       FieldErrorDisplay* display, const FieldMessage& message);
+
+// A path in an entry field that holds `limit` characters: shown as a person reads it (its
+// host path, or the path as it is when the host path would not fit), and read back as the
+// path it stands for: the text shown, unchanged, is the path it was shown for; a text the
+// user typed is taken as typed, a host path as the drive path it lies under.
+std::string PathForField(const std::string& path, std::size_t limit);
+std::string PathFromField(const std::string& text, const std::string& shownFor, std::size_t limit);
 
 // Buttons 107, 109 and 108 of the View dialog show back, current and forward: the
 // triangles and the diamond of the original code page, as Unicode.

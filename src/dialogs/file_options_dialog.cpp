@@ -1,6 +1,11 @@
 // The File Options dialog.
 #include "dialogs/file_options_dialog.h"
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "dialogs/field_helpers.h"
 #include "dialogs/help_binding.h"
 #include "session/options.h"
 #include "platform/pm/dialogs.h"
@@ -19,8 +24,8 @@ void OpenDialog(HWND dialog) {
   const UserOptions& options = CurrentUserOptions();
   WinSendDlgItemMsg(dialog, kHtmlDirField, EM_SETTEXTLIMIT, MPFROMSHORT(kOptionPathSize - 1), 0);
   WinSendDlgItemMsg(dialog, kIconDirField, EM_SETTEXTLIMIT, MPFROMSHORT(kOptionPathSize - 1), 0);
-  WinSetDlgItemText(dialog, kHtmlDirField, options.defaultDir);
-  WinSetDlgItemText(dialog, kIconDirField, options.iconDir);
+  WinSetDlgItemText(dialog, kHtmlDirField, PathForField(options.defaultDir, kOptionPathSize - 1).c_str());
+  WinSetDlgItemText(dialog, kIconDirField, PathForField(options.iconDir, kOptionPathSize - 1).c_str());
   WinCheckButton(dialog, kAutoSaveBox, options.autoSave != 0 ? 1 : 0);
   WinCheckButton(dialog, kPromptBox, options.promptOverwrite != 0 ? 1 : 0);
   WinCheckButton(dialog, kShadowBox, options.desktopShadow != 0 ? 1 : 0);
@@ -29,8 +34,13 @@ void OpenDialog(HWND dialog) {
 
 void TakeOptions(HWND dialog) {
   UserOptions& options = CurrentUserOptions();
-  WinQueryDlgItemText(dialog, kHtmlDirField, static_cast<LONG>(kOptionPathSize), options.defaultDir);
-  WinQueryDlgItemText(dialog, kIconDirField, static_cast<LONG>(kOptionPathSize), options.iconDir);
+  // The profile keeps drive paths; the fields show what a person reads.
+  for (const auto& [field, kept] : {std::pair{kHtmlDirField, options.defaultDir}, std::pair{kIconDirField, options.iconDir}}) {
+    char text[kOptionPathSize] = {};
+    WinQueryDlgItemText(dialog, field, static_cast<LONG>(sizeof text), text);
+    const std::string path = PathFromField(text, kept, kOptionPathSize - 1);
+    std::snprintf(kept, kOptionPathSize, "%s", path.c_str());
+  }
   options.autoSave = WinQueryButtonCheckstate(dialog, kAutoSaveBox);
   options.promptOverwrite = WinQueryButtonCheckstate(dialog, kPromptBox);
   options.desktopShadow = WinQueryButtonCheckstate(dialog, kShadowBox);

@@ -41,7 +41,7 @@ constexpr const char kPlacementKey[] = "ViewDlg";
 // What OK reads of the start text, and the form both texts are written back in.
 constexpr LONG kStartTextRead = 32;
 constexpr std::uint16_t kWrittenBackFormat = 0x6015;
-constexpr std::uint16_t kInferAmPm = 0x0004;
+constexpr std::size_t kFileFieldLimit = 260;
 constexpr ULONG kAnimationMilliseconds = 1000;
 
 // The one dialog open at a time, the request it edits and the road its OK starts. The
@@ -245,11 +245,11 @@ void OpenDialog(HWND dialog, ViewRequest* request) {
   UpdateLegendBox(dialog, false);
   WinSendDlgItemMsg(dialog, kStartField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
   WinSendDlgItemMsg(dialog, kEndField, EM_SETTEXTLIMIT, MPFROMSHORT(60), 0);
-  WinSendDlgItemMsg(dialog, kFileField, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
+  WinSendDlgItemMsg(dialog, kFileField, EM_SETTEXTLIMIT, MPFROMSHORT(kFileFieldLimit), 0);
   DefaultOutputPath(request);
   request->kind = kRequestView;
   ApplyViewType(dialog, request);
-  WinSetDlgItemText(dialog, kFileField, request->outputPath);
+  WinSetDlgItemText(dialog, kFileField, PathForField(request->outputPath, kFileFieldLimit).c_str());
   ShowControl(dialog, kStepBack, true);
   ShowControl(dialog, kStepToday, true);
   ShowControl(dialog, kStepForward, true);
@@ -379,41 +379,74 @@ void OnDroppedTime(HWND dialog, TimeValue time) {
 
 // ---- OK ----------------------------------------------------------------------------------------
 
-void ReadViewTimes(HWND dialog, ViewRequest* request) {
-  const bool custom = ViewTypeLayoutOf(request->viewType).custom;
+// Reads a period text, or tells the user what the parser found wrong with it (the box, then
+// the focus back in the field) and gives false. An empty text names no time and reads.
+bool ReadTimeText(HWND dialog, USHORT field, const char* text, TimeValue reference,
+                  TimeUnit defaultUnit, std::uint16_t flags, TimeValue* start, TimeValue* end,
+                  TimeUnit* unit) {
+  FieldMessage message;
+  ParseTimeText(&message, reference, defaultUnit, flags, text, start, end, unit);
+  if (message.code == kFieldOk) return true;
+  ReportFieldError(dialog, field, text, kReportShow, nullptr, message);
+  return false;
+}
+
+// The request's period from the texts of the dialog. False when a text does not read: the
+// user was told why, and nothing is generated from a time the user never named.
+bool ReadViewTimes(HWND dialog, ViewRequest* request) {
+  const ViewTypeLayout layout = ViewTypeLayoutOf(request->viewType);
+  const bool custom = layout.custom;
+  const USHORT startField = custom ? kStartShown : kStartField;
+  const USHORT endField = custom ? kEndShown : kEndField;
   const std::uint16_t format = CurrentContext().timeFormat;
   char start[kStartTextRead] = {};
-  WinQueryDlgItemText(dialog, custom ? kStartShown : kStartField, kStartTextRead, start);
-  const std::string end = ControlText(dialog, custom ? kEndShown : kEndField);
-  FieldMessage message;
+  WinQueryDlgItemText(dialog, startField, kStartTextRead, start);
+  const std::string end = ControlText(dialog, endField);
   TimeUnit unit = request->viewUnit;
+  // The last second of a start that names a longer period ("dec 5 through dec 9").
+  TimeValue periodEnd = 0;
   // An empty text names no time: the view has none (a to-do list, a phone book, a period
   // without an end).
   if (start[0] != '\0') {
-    ParseStartTime(&message, ClockNow(), kUnitDay, format, start, &request->startTime, &unit);
+    TimeValue startTime = 0;
+    if (!ReadTimeText(dialog, startField, start, ClockNow(), kUnitDay, format, &startTime,
+                      &periodEnd, &unit))
+      return false;
+    request->startTime = startTime;
     SetFieldText(request->startText, FormatTime(unit, request->startTime, kWrittenBackFormat));
   } else {
     request->startText[0] = '\0';
   }
   if (!end.empty()) {
+    // The end lies after the start: it is read forward from it, whatever the user's time
+    // format says of reading towards the past.
     TimeUnit endUnit = unit;
-    ParseStartTime(&message, request->startTime, unit, format | kInferAmPm, end.c_str(),
-                   &request->endTime, &endUnit);
+    TimeValue endTime = 0, ignored = 0;
+    if (!ReadTimeText(dialog, endField, end.c_str(), request->startTime, unit,
+                      format | kParseForward, &endTime, &ignored, &endUnit))
+      return false;
+    request->endTime = endTime;
     SetFieldText(request->endText, FormatTime(endUnit, request->endTime, kWrittenBackFormat));
+  } else if ((layout.endShown || custom) && start[0] != '\0' && periodEnd > request->startTime) {
+    // A start that names a whole period is that period, as if its end had been typed.
+    request->endTime = periodEnd;
+    SetFieldText(request->endText, FormatTime(unit, periodEnd, kWrittenBackFormat));
   } else {
     request->endText[0] = '\0';
     request->endTime = 0;
   }
-  if (ViewTypeLayoutOf(request->viewType).todoButtons) {
+  if (layout.todoButtons) {
     request->todoFilter = Checked(dialog, kTodoCompletedButton) ? kTodoCompleted
                           : Checked(dialog, kTodoOpenButton)    ? kTodoOpen
                                                                 : kTodoAll;
   }
   if (request->endTime == request->startTime) request->endTime = 0;
+  return true;
 }
 
 void ReadFlags(HWND dialog, ViewRequest* request) {
-  SetFieldText(request->outputPath, ControlText(dialog, kFileField));
+  SetFieldText(request->outputPath,
+               PathFromField(ControlText(dialog, kFileField), request->outputPath, kFileFieldLimit));
   request->showType = Checked(dialog, kTypeBox);
   request->showStatus = Checked(dialog, kStatusBox);
   request->showRepeat = Checked(dialog, kRepeatBox);
@@ -431,10 +464,16 @@ void CloseDialog(HWND dialog, ULONG result) {
 
 void OnOk(HWND dialog) {
   ViewRequest* request = &RequestOf(dialog);
-  if (request->kind == kRequestView) ReadViewTimes(dialog, request);
+  if (request->kind == kRequestView && !ReadViewTimes(dialog, request)) return;
   ReadFlags(dialog, request);
   const int code = g_road.generateAndShow(*request);
-  if (code != 0) g_road.reportFailure(code);
+  if (code != 0) {
+    // Nothing new is shown, so the page on the screen keeps its request; the dialog stays
+    // with what the user chose, to be put right (another file name, the service back) or
+    // cancelled.
+    g_road.reportFailure(code);
+    return;
+  }
   SWP placement;
   if (WinQueryWindowPos(dialog, &placement)) WriteWindowPlacement(kPlacementApp, kPlacementKey, placement);
   SaveDialogOptions(*request);
@@ -489,6 +528,10 @@ MRESULT ViewDialogProcedure(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
       return 0;
     case kDroppedTimeMessage:
       OnDroppedTime(dialog, static_cast<TimeValue>(LONGFROMMP(mp1)));
+      return 0;
+    case kFieldErrorMessage:
+      // A text that did not read was reported: the user goes on where it stands.
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, SHORT1FROMMP(mp1)));
       return 0;
     case WM_CLOSE:
       CloseDialog(dialog, DID_CANCEL);

@@ -1,7 +1,9 @@
 // The view dialog (1100): the period of a view as free text, the file name, the columns
 // and the display options of a request, the time-stepping keys, and for the custom view
 // the period of a note, time or saved view dropped on its animated icon. On OK it
-// normalises the texts, has the page generated and shown, and keeps its choices.
+// normalises the texts, has the page generated and shown, and keeps its choices; a text
+// the date parser cannot read, or a page that cannot be made, is reported and the dialog
+// stays open for the user to put it right.
 #pragma once
 
 #include "pages/view_request.h"

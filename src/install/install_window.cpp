@@ -564,8 +564,7 @@ int RunInteractiveInstaller(RunVariables* run, const InstallOptions& options, co
   const HAB anchor = WinInitialize(0);
   if (anchor == NULLHANDLE) return -1;
   // Without a display the windows would exist only as objects, and nobody could answer.
-  const char* headless = std::getenv("QUINCE_HEADLESS");
-  if (ActivePmBackend() != PmBackend::kGtk && (headless == nullptr || std::strcmp(headless, "1") != 0)) {
+  if (!WindowsCanBeUsed()) {
     WinTerminate(anchor);
     return -1;
   }

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/host_error.h"
+#include "platform/path_resolve.h"
 #include "platform/scratch_file.h"
 #include "service/ipc_waits.h"
 #include "service/summary_list.h"
@@ -232,7 +233,7 @@ int GeneratePage(std::string_view pagePath, const ViewRequest& request) {
   int code = OpenFileStream(pagePath, StreamMode::kReplace, &opened);
   FileHandle page(opened);
   if (code != 0) {
-    std::string text = "Error opening " + std::string(pagePath) + ".  Does the directory exist?";
+    std::string text = "Error opening " + HostPathText(pagePath) + ".  Does the directory exist?";
     if (const std::string reason = os2::LastHostErrorText(); !reason.empty())
       text += " (" + reason + ")";
     ShowPageMessage(text, "Error");

@@ -370,4 +370,9 @@ std::string HostPathText(std::string_view os2Path) {
   return host.string();
 }
 
+std::string Os2PathOfTyped(std::string_view typed) {
+  if (typed.empty() || typed.front() != '/') return std::string(typed);
+  return Os2PathOfHost(fs::path(typed).lexically_normal());
+}
+
 }  // namespace quince

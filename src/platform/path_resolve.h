@@ -30,6 +30,12 @@ int ResolvePath(std::string_view os2Path, std::filesystem::path* host);
 // is only for showing them.
 std::string HostPathText(std::string_view os2Path);
 
+// What a person typed for a path, as the path the system keeps (in a request, a profile):
+// a host path `/home/ann/quince/HTML/Mine.htm` becomes the drive path it lies under
+// (`C:\QUINCE\HTML\Mine.htm`, or `Z:\...` outside every drive's folder); a drive path or a
+// relative path stays as it was typed.
+std::string Os2PathOfTyped(std::string_view typed);
+
 // The drive letter (upper case) an OS/2 path lies on: its own, or the current drive.
 char DriveLetterOfPath(std::string_view os2Path);
 

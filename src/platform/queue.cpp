@@ -50,6 +50,12 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
 
 int NewSocket() { return socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
 
+// When a socket file was made, in nanoseconds: its modification time, which nothing that
+// goes through the socket changes (its change time moves with the owner's chmod).
+std::int64_t MadeStamp(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 // Whether a live socket answers at path.
 bool SomeoneListens(const std::string& path) {
   sockaddr_un address;
@@ -222,7 +228,13 @@ bool Queue::IsOpen() const {
 bool Queue::OwnerAlive() const {
   std::lock_guard<std::mutex> hold(use_);
   if (fd_ < 0) return false;
-  return owner_ || SomeoneListens(path_);
+  if (owner_) return true;
+  // The owner connected to: a service started again after this handle was opened owns a
+  // new socket of the same name, which this handle does not reach. A new file may get the
+  // old one's inode number, but not its time of making as well.
+  struct stat info;
+  return SomeoneListens(path_) && stat(path_.c_str(), &info) == 0 && info.st_ino == inode_ &&
+         MadeStamp(info) == made_;
 }
 
 Queue::~Queue() { DosCloseQueue(*this); }
@@ -233,6 +245,7 @@ Queue::Queue(Queue&& other) noexcept {
   owner_ = other.owner_;
   path_ = std::move(other.path_);
   inode_ = other.inode_;
+  made_ = other.made_;
   inbox_ = std::move(other.inbox_);
   other.fd_ = -1;
 }
@@ -245,6 +258,7 @@ Queue& Queue::operator=(Queue&& other) noexcept {
     owner_ = other.owner_;
     path_ = std::move(other.path_);
     inode_ = other.inode_;
+    made_ = other.made_;
     inbox_ = std::move(other.inbox_);
     other.fd_ = -1;
   }
@@ -331,12 +345,15 @@ int DosOpenQueue(Queue* queue, std::string_view name) {
     close(fd);
     return code;
   }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) info = {};
   DosCloseQueue(*queue);
   std::lock_guard<std::mutex> hold(queue->use_);
   queue->fd_ = fd;
   queue->owner_ = false;
   queue->path_ = path;
-  queue->inode_ = 0;
+  queue->inode_ = info.st_ino;
+  queue->made_ = MadeStamp(info);
   return NO_ERROR;
 }
 

@@ -75,8 +75,9 @@ class Queue {
 
   bool IsOpen() const;
   bool IsOwner() const { return owner_; }
-  // Whether the queue's owner is still there to read it (a writer's handle asks the
-  // socket; the owner's own handle is alive while open).
+  // Whether the queue's owner is still there to read it (a writer's handle asks whether the
+  // socket it was opened on still answers, so a queue made again by a new owner counts as
+  // gone for it; the owner's own handle is alive while open).
   bool OwnerAlive() const;
 
  private:
@@ -97,7 +98,10 @@ class Queue {
   int fd_ = -1;
   bool owner_ = false;
   std::string path_;
-  unsigned long inode_ = 0;  // of the owner's socket file, so close removes only it
+  // Of the owner's socket file: so that the owner's close removes only it, and a writer
+  // knows the socket it was opened on.
+  unsigned long inode_ = 0;
+  std::int64_t made_ = 0;  // a writer's: when the socket file it opened was made
   std::shared_ptr<Inbox> inbox_;
 };
 

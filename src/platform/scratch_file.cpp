@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,15 +39,44 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+int CreateNew(const std::filesystem::path& host) {
+  return open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// A scratch file left by a process that has gone (killed, crashed) is removed: a plain
+// file of this user that nobody holds. Its maker held it locked for as long as it ran, so
+// a file that can be locked now has no maker left. A link, another user's file or one a
+// running process holds stays. Whether it was removed.
+bool RemoveIfMakerGone(const std::filesystem::path& host) {
+  const int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool gone = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+              info.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // Only the file looked at goes: the name must still hold it.
+  struct stat now {};
+  gone = gone && lstat(host.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
+         now.st_ino == info.st_ino && unlink(host.c_str()) == 0;
+  close(fd);
+  return gone;
+}
+
 }  // namespace
 
 // ---- The scratch file -------------------------------------------------------------------
 
 int ScratchFile::Create(const std::filesystem::path& host) {
   Close();
-  const int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return os2::Os2CodeFromErrno(errno, &host);
+  int fd = CreateNew(host);
+  int error = errno;
+  if (fd < 0 && error == EEXIST && RemoveIfMakerGone(host)) {
+    fd = CreateNew(host);
+    error = errno;
+  }
+  if (fd < 0) return os2::Os2CodeFromErrno(error, &host);
   ForgetFolderOf(host);
+  // Held for as long as this process has the file open: the mark that it is in use.
+  flock(fd, LOCK_EX | LOCK_NB);
   struct stat info {};
   std::FILE* stream = fstat(fd, &info) == 0 ? fdopen(fd, "w") : nullptr;
   if (stream == nullptr) {

@@ -14,7 +14,8 @@ namespace quince {
 
 // A scratch file: made new, never through a link and never over a file someone else made;
 // rewritten in place for each use; removed at the end only while it is still the file this
-// process made.
+// process made. It is held locked while it is open, so that one left behind by a process
+// that ended without removing it (a crash, a kill) is known and replaced.
 class ScratchFile {
  public:
   ScratchFile() = default;
@@ -22,7 +23,8 @@ class ScratchFile {
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
-  // 0, or the platform's code: 5 when the name is taken (a file, a link, a folder).
+  // 0, or the platform's code: 5 when the name is taken (a link, a folder, a file that a
+  // running process holds or another user made).
   int Create(const std::filesystem::path& host);
   bool IsOpen() const { return stream_ != nullptr; }
   // The stream to write to; null when the file could not be made.

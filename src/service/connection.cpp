@@ -230,6 +230,23 @@ int OpenServiceConnection(Role role) {
   return os2::NO_ERROR;
 }
 
+int ReconnectService(bool* reconnected) {
+  *reconnected = false;
+  if (g_connection.role == 0 || !g_connection.requestQueue.IsOpen()) return -1;
+  if (ServiceReachable()) return os2::NO_ERROR;
+  LogLine("Service gone, connecting again: %d\n", 0);
+  os2::DosCloseQueue(g_connection.serverQueue);
+  const int code = OpenRoleQueue(ServerRoleOf(g_connection.role), &g_connection.serverName,
+                                 &g_connection.serverQueue);
+  if (code != os2::NO_ERROR) {
+    LogLine("Server not responding: %d\n", code);
+    return code;
+  }
+  NotifyServer(HelloIdOf(g_connection.role));
+  *reconnected = true;
+  return os2::NO_ERROR;
+}
+
 namespace {
 
 void CloseEverything() {

@@ -1,6 +1,7 @@
 // The connection to the service: the program's own request and response queues, the
 // service's queue (started when it does not exist yet), buffers sent and returned, and
-// answers awaited with a time-out. One connection per process, opened once.
+// answers awaited with a time-out. One connection per process, opened once and reached
+// again when its service has gone.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,11 @@ struct ServiceMessage {
 };
 
 int OpenServiceConnection(Role role);
+// A service that went since the connection was opened (stopped, killed, started again) is
+// reached again: its queue is opened anew, the service started when the queue does not
+// exist (as at start-up), and greeted. 0 when it is there (reconnected tells whether it
+// was reached anew), -1 without an open connection, or the code of the failed open.
+int ReconnectService(bool* reconnected);
 int CloseServiceConnection();
 void CloseServiceConnectionOnExit();
 

@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "platform/host_error.h"
 #include "platform/os2_codes.h"
+#include "platform/path_resolve.h"
 
 namespace quince {
 namespace {
@@ -60,7 +61,7 @@ int SavePage(const std::string& temporaryPage, const std::string& target) {
   if (code != 0) {
     char text[360];
     std::snprintf(text, sizeof text, "Error %li saving %s(%s)", static_cast<long>(code),
-                  target.c_str(), temporaryPage.c_str());
+                  HostPathText(target).c_str(), HostPathText(temporaryPage).c_str());
     // The platform's text, and the system's reason when it gave one.
     std::string shown = text;
     if (const std::string reason = os2::LastHostErrorText(); !reason.empty())

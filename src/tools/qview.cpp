@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/help/help_manager.h"
+#include "platform/path_resolve.h"
 #include "platform/pm/message_queue.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/pm_state.h"
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
   const std::string topic = argc == 3 ? argv[2] : "";
   const HAB anchor = WinInitialize(0);
   const HMQ queue = anchor != NULLHANDLE ? WinCreateMsgQueue(anchor, 0) : NULLHANDLE;
-  if (queue == NULLHANDLE) {
-    std::fprintf(stderr, "qview: the window system cannot start\n");
+  if (queue == NULLHANDLE || !quince::WindowsCanBeUsed()) {
+    std::fprintf(stderr, "qview: no display could be opened to show the book on\n");
     return 1;
   }
   WXViewRegisterClass(anchor);
@@ -84,14 +85,14 @@ int main(int argc, char** argv) {
   init.pszHelpLibraryName = book.c_str();
   g_reader.instance = WinCreateHelpInstance(anchor, &init);
   if (g_reader.instance == NULLHANDLE || !WinAssociateHelpInstance(g_reader.instance, window)) {
-    std::fprintf(stderr, "qview: %s: not a book (error %lu)\n", book.c_str(),
+    std::fprintf(stderr, "qview: %s: not a book (error %lu)\n", quince::HostPathText(book).c_str(),
                  static_cast<unsigned long>(init.ulReturnCode));
     return 1;
   }
   const bool shown = topic.empty() ? (WinSendMsg(g_reader.instance, HM_HELP_INDEX, 0, 0), true)
                                    : quince::ShowHelpTopic(g_reader.instance, topic);
   if (!shown || g_reader.failed) {
-    std::fprintf(stderr, "qview: %s: no topic \"%s\"\n", book.c_str(), topic.c_str());
+    std::fprintf(stderr, "qview: %s: no topic \"%s\"\n", quince::HostPathText(book).c_str(), topic.c_str());
     return 1;
   }
   WinStartTimer(anchor, window, kWatchTimer, kWatchMilliseconds);

@@ -112,9 +112,7 @@ void SecondStage(HWND window) {
   } else if (g_main.noteTime != 0) {
     WinPostMsg(window, kDroppedTimeMessage, MPFROMLONG(static_cast<LONG>(g_main.noteTime)), 0);
   } else {
-    char current[kRequestPathSize] = {};
-    CurrentDirectory(current, static_cast<int>(sizeof current));
-    LoadPage(JoinDrivePath(current, "QWEB.HTM"));
+    LoadPage(StartPagePath());
   }
 }
 
@@ -127,7 +125,7 @@ void RefreshTitle() {
   WXViewQueryTitle(viewer, title.data(), static_cast<LONG>(title.size()));
   std::string text = title.data();
   const char* output = CurrentPageSession().current.outputPath;
-  if (output[0] != '\0') text += std::string(" (") + output + ")";
+  if (output[0] != '\0') text += " (" + HostPathText(output) + ")";
   WinSetWindowText(g_main.frame != NULLHANDLE ? g_main.frame : WinQueryWindow(CurrentPageSession().mainWindow, QW_PARENT),
                    text.c_str());
 }
@@ -147,7 +145,7 @@ void ReportLoadError(HWND window) {
   static bool showing = false;
   if (showing) return;
   showing = true;
-  ShowMessage(window, ViewerString(kStringLoadError), CurrentPageSession().temporaryPage,
+  ShowMessage(window, ViewerString(kStringLoadError), HostPathText(CurrentPageSession().temporaryPage),
               MB_OK | MB_ERROR);
   showing = false;
 }
@@ -172,7 +170,9 @@ void Close(HWND window) {
                                        ViewerString(kStringWarningTitle).c_str(), 0,
                                        MB_YESNOCANCEL | MB_QUERY | MB_MOVEABLE);
     if (answer == MBID_CANCEL || answer == MBID_ERROR) return;
-    if (answer == MBID_YES) SaveAs(window);
+    // Yes goes on only once the page is saved: a Save As cancelled, or a save that failed,
+    // returns to the window with the page.
+    if (answer == MBID_YES && SaveAs(window) != 0) return;
   }
   CloseServiceConnection();
   g_main.connected = false;
@@ -193,7 +193,7 @@ void ResetMainWindow() { g_main = MainWindowState{}; }
 void LoadPage(const std::string& path) {
   const HWND viewer = CurrentPageSession().viewer;
   if (!PageReadable(path)) {
-    std::string text = path + " " + ViewerString(kStringFileLoadError);
+    std::string text = HostPathText(path) + " " + ViewerString(kStringFileLoadError);
     if (text.size() > kMessageSize - 1) text.resize(kMessageSize - 1);
     ShowMessage(CurrentPageSession().mainWindow, text, ViewerString(kStringErrorTitle), MB_OK | MB_ERROR);
     return;
@@ -201,6 +201,19 @@ void LoadPage(const std::string& path) {
   if (viewer == NULLHANDLE) return;
   if (WXViewIsLoading(viewer) != 0) WXViewStopLoad(viewer);
   WXViewLoad(viewer, ("file:///" + path).c_str(), 1, 0);
+}
+
+std::string StartPagePath() {
+  char current[kRequestPathSize] = {};
+  CurrentDirectory(current, static_cast<int>(sizeof current));
+  const std::string places[] = {
+      JoinDrivePath(CurrentUserOptions().defaultDir, kStartPage),
+      JoinDrivePath(JoinDrivePath(ProgramDirectory(), "HTML"), kStartPage),
+      JoinDrivePath(current, kStartPage),
+  };
+  for (const std::string& place : places)
+    if (FileExists(place.c_str())) return place;
+  return places[0];
 }
 
 // ---- The procedure -------------------------------------------------------------------------------

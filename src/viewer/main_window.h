@@ -44,6 +44,14 @@ os2::MRESULT MainWindowProcedure(os2::HWND window, os2::ULONG message, os2::MPAR
 // Loads a page file into the viewer; a file that is missing or unreadable is reported.
 void LoadPage(const std::string& path);
 
+// The start page QWEB.HTM shown when the viewer starts with nothing else to show. It
+// links to the pages saved beside it, so it is looked for where they are saved (the HTML
+// folder of the options), then in the HTML folder beside the program (an installation's),
+// then in the current directory; the first that exists, else the HTML folder's (whose load
+// error then names it).
+inline constexpr char kStartPage[] = "QWEB.HTM";
+std::string StartPagePath();
+
 // The menu's part of the main window (menu_commands.cpp).
 void InitMenu(os2::HWND menu);
 void RunMenuCommand(os2::HWND window, os2::USHORT command);

@@ -13,11 +13,14 @@
 #include "platform/critical_section.h"
 #include "platform/desktop_object.h"
 #include "platform/file_ops.h"
+#include "platform/path_resolve.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/resources.h"
 #include "platform/webview/webview.h"
+#include "service/connection.h"
+#include "service/context_fetch.h"
 #include "session/output_files.h"
 
 namespace quince {
@@ -43,6 +46,16 @@ void ShowBox(const std::string& text, const std::string& title, os2::ULONG style
 
 void DeleteTemporaryPage(const std::string& path) {
   if (!path.empty()) os2::DosDelete(path);
+}
+
+// A service that has gone (stopped, killed, started again by someone) is reached again, and
+// started when nobody did, as at start-up; the new one's context is fetched, since it may
+// be another's. Whether it was reached anew.
+bool ReachServiceAgain() {
+  bool reconnected = false;
+  if (ReconnectService(&reconnected) != 0 || !reconnected) return false;
+  FetchContext();
+  return true;
 }
 
 }  // namespace
@@ -77,20 +90,31 @@ int GenerateAndShow(const ViewRequest& request) {
   // A name of its own for every page; the page on the screen keeps its file until the new
   // one is complete, so that a failure leaves it to be looked at and saved.
   const std::string page = ReserveTemporaryPage();
-  const int code = GeneratePage(page, request);
+  ReachServiceAgain();
+  int code = GeneratePage(page, request);
+  // The service went while it was asked: once more, from the one reached again.
+  if (code == kPageNoDelivery && ReachServiceAgain()) code = GeneratePage(page, request);
   if (code != 0) {
     os2::DosDelete(page);
     return code;
   }
-  if (page != g_session.temporaryPage) DeleteTemporaryPage(g_session.temporaryPage);
+  const std::string previous = g_session.temporaryPage;
   g_session.temporaryPage = page;
+  const UserOptions& options = CurrentUserOptions();
+  if (options.autoSave) {
+    if (const int saved = SaveShownPage(request.outputPath); saved != 0) {
+      // Not saved, so not shown: the page on the screen keeps its file and its request.
+      g_session.temporaryPage = previous;
+      if (page != previous) os2::DosDelete(page);
+      return saved == -1 ? kPageSaveDeclined : saved;
+    }
+  }
+  if (page != previous) DeleteTemporaryPage(previous);
   {
     CritSecLock inside;
     SetFieldText(g_lastPage, page);
   }
-  const UserOptions& options = CurrentUserOptions();
   if (options.autoSave) {
-    if (SaveShownPage(request.outputPath) != 0) return 0;
     PostPath(kLoadPageMessage, request.outputPath);
     if (options.desktopShadow) CreateDesktopShadow(request.outputPath);
   } else {
@@ -116,9 +140,9 @@ void ReportPageFailure(int code, bool fromViewDialog) {
             os2::MB_OK | os2::MB_ERROR);
     return;
   }
-  // An open failure was shown by the page road; a request of no kind shows nothing
-  // outside the view dialog.
-  if (!fromViewDialog || code > 0) return;
+  // An open or copy failure was shown by the page road, and a declined overwrite was the
+  // user's own answer; a request of no kind shows nothing outside the view dialog.
+  if (!fromViewDialog || code > 0 || code == kPageSaveDeclined) return;
   char text[64];
   std::snprintf(text, sizeof text, "Error %i running QuinceWeb.", code);
   ShowBox(text, "QuinceWeb Error", os2::MB_OK | os2::MB_ERROR);
@@ -129,7 +153,7 @@ void ReportPageFailure(int code, bool fromViewDialog) {
 int SaveShownPage(const std::string& target) {
   if (g_session.temporaryPage.empty()) return -1;
   if (CurrentUserOptions().promptOverwrite && FileExists(target.c_str())) {
-    std::string text = target + " " + ViewerString(kStringOverwrite);
+    std::string text = HostPathText(target) + " " + ViewerString(kStringOverwrite);
     if (text.size() > kMessageSize - 1) text.resize(kMessageSize - 1);
     const os2::ULONG answer =
         os2::WinMessageBox(os2::HWND_DESKTOP, g_session.mainWindow, text.c_str(),

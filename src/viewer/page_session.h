@@ -44,10 +44,15 @@ std::string LastTemporaryPage();
 // String `id` of the program's string table.
 std::string ViewerString(os2::ULONG id);
 
+// What GenerateAndShow returns when saving was automatic and the user declined to replace
+// the file of that name (besides the codes of GeneratePage and SaveShownPage).
+inline constexpr int kPageSaveDeclined = -10;
+
 // Generates the request into a new temporary page and, when saving is automatic, saves it;
 // then asks the main window to show it. The page shown before stays until the new one is
-// complete: a request that fails leaves it on the screen and in its file. 0, or the code
-// of GeneratePage (nothing shown then).
+// complete and saved where saving is automatic: a request that fails leaves it on the
+// screen and in its file. 0, or the code of GeneratePage, of the save, or
+// kPageSaveDeclined (nothing shown then).
 int GenerateAndShow(const ViewRequest& request);
 // GenerateAndShow, and on success the request becomes the current one and a page exists.
 int ShowRequest(const ViewRequest& request);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,26 @@ void StartHelp(HWND frame) {
   SendHelpMessage(HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
 }
 
+// Where the windows would have gone, for the message that none can be shown.
+std::string DisplayNamed() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return std::string(name) + "=" + value;
+  }
+  return {};
+}
+
+void ReportNoDisplay() {
+  const std::string named = DisplayNamed();
+  if (named.empty()) {
+    std::fprintf(stderr,
+                 "qweb: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(qwebgen makes pages without one)\n");
+  } else {
+    std::fprintf(stderr, "qweb: no display could be opened (%s)\n", named.c_str());
+  }
+}
+
 void RemoveAndLog(const std::string& path) {
   if (path.empty()) return;
   LogLine(path.c_str(), DosDelete(path));
@@ -114,7 +135,12 @@ int StartViewer(const ViewerCommandLine& line, bool* done) {
   g_run.anchor = WinInitialize(0);
   if (g_run.anchor == NULLHANDLE) {
     DosBeep(100, 100);
-    std::fprintf(stderr, "qweb: the window system cannot start\n");
+    ReportNoDisplay();
+    return 1;
+  }
+  if (!WindowsCanBeUsed()) {
+    WinTerminate(g_run.anchor);
+    ReportNoDisplay();
     return 1;
   }
   LoadUserOptions();

@@ -1,8 +1,11 @@
 // A tour of the viewer for the demo (not installed): starts qweb's windows in this
 // process in the current directory (a demo installation with its service running), opens
-// the month view through the View menu, and takes three pictures: the view dialog, the
-// main window with the month page and its icons, and the page once saved (F2) and shown
-// from its saved file. It prints the pictures' paths and ends.
+// the month view through the View menu, and takes five pictures: the view dialog, the
+// main window with the month page and its icons, the page once saved (F2) and shown from
+// its saved file, the screen with the view dialog opened a fourth time after three days
+// confirmed with Ctrl+D and Return (it stays where it was), and the screen with the File
+// menu opened from the keyboard with F10. The keys are the desktop's own. It prints the
+// pictures' paths and ends.
 //
 //   viewer_tour FOLDER
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include "platform/pm/dialog_script.h"
 #include "platform/pm/drive.h"
+#include "platform/pm/message_box.h"
 #include "platform/pm/message_queue.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/picture.h"
@@ -88,7 +92,38 @@ bool Tour(const std::filesystem::path& folder) {
   WaitForWindowDrawn(main.frame, 5000);
   const std::string savedPicture = (folder / "saved-page.png").string();
   if (!CaptureWindow(main.frame, savedPicture)) return Fail("no picture of the saved page");
-  for (const std::string& picture : {mainPicture, dialogPicture, savedPicture}) std::printf("%s\n", picture.c_str());
+
+  // Ctrl+D and Return, three times; the fourth time the dialog is pictured where it opens.
+  for (int round = 0; round < 3; ++round) {
+    const std::size_t shown = Loads();
+    QueueDialogScript(1100, {CallStep([](HWND dialog) {
+                               WaitForWindowDrawn(dialog, 5000);
+                               PressKeyOnScreen(dialog, KC_VIRTUALKEY, VK_NEWLINE);
+                             })});
+    if (!PressKeyOnScreen(main.frame, KC_CHAR | KC_CTRL, 'd')) return Fail("no keyboard on this desktop");
+    if (!PumpMessagesUntil([&] { return Loads() > shown; }, kWait)) return Fail("Return in the view dialog made no page");
+  }
+  const std::string againPicture = (folder / "view-dialog-after-three-oks.png").string();
+  bool pictured = false;
+  QueueDialogScript(1100, {CallStep([&](HWND dialog) {
+                             WaitForWindowDrawn(dialog, 5000);
+                             pictured = CaptureScreen(againPicture);
+                           })});
+  PressKeyOnScreen(main.frame, KC_CHAR | KC_CTRL, 'd');
+  if (!PumpMessagesUntil([&] { return pictured && !DialogLog().empty() && DialogLog().back().result == DID_CANCEL; },
+                         kWait))
+    return Fail("no picture of the view dialog opened again");
+
+  // F10: the menu bar, at File, with its pull-down open.
+  WaitForWindowDrawn(main.frame, 5000);
+  PressKeyOnScreen(main.frame, KC_VIRTUALKEY, VK_F10);
+  PumpMessagesUntil([] { return false; }, 500);
+  const std::string menuPicture = (folder / "file-menu-with-f10.png").string();
+  if (!CaptureScreen(menuPicture)) return Fail("no picture of the File menu");
+  PressKeyOnScreen(main.frame, KC_VIRTUALKEY, VK_ESC);
+  PressKeyOnScreen(main.frame, KC_VIRTUALKEY, VK_ESC);
+  for (const std::string& picture : {mainPicture, dialogPicture, savedPicture, againPicture, menuPicture})
+    std::printf("%s\n", picture.c_str());
   return true;
 }
 
@@ -107,6 +142,8 @@ int main(int argc, char** argv) {
   if (done) return code != 0 ? code : 1;
   const bool toured = Tour(folder);
   if (!CurrentMainWindow().closeAccepted) {
+    // The days of the tour were not saved: closing asks, and the tour answers No.
+    QueueMessageBoxAnswer(MBID_NO);
     CloseWindow(CurrentMainWindow().frame);
     PumpMessagesUntil([] { return CurrentMainWindow().closeAccepted; }, kWait);
   }

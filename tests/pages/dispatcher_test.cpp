@@ -1,6 +1,9 @@
 // The page dispatcher: parameter strings, templates, and whole pages against a scripted
 // service.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -215,27 +218,44 @@ TEST_F(PageTest, CustomPeriodEndsWithItsLastDay) {
   EXPECT_EQ(Value(Models().back().endTime), Local(2026, 12, 3, 15, 0));
 }
 
-// The scratch files are made new: a file of that name that someone else made, or a link
-// to another file, is left alone and never removed by the clean-up; ours are.
+// The scratch files are made new: a file of that name that a running process holds or
+// another user made, or a link to another file, is left alone and never removed by the
+// clean-up; ours are, and so are those a process that has gone left behind.
 TEST_F(PageTest, ScratchFilesAreNeverAnotherFile) {
   SetNotes({});
   const std::filesystem::path here = std::filesystem::current_path();
-  WriteFileBytes(here / "qweb.tmp", "not ours");
+  WriteFileBytes(here / "qweb.tmp", "held by another");
+  const int held = open((here / "qweb.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   WriteFileBytes(here / "victim", "precious");
   std::filesystem::create_symlink(here / "victim", here / "Note.log");
   BindScratchOutput();
   Generate(View(kViewDay));
   RemoveScratchFiles();
-  EXPECT_EQ(ReadFileBytes(here / "qweb.tmp"), "not ours");
+  EXPECT_EQ(ReadFileBytes(here / "qweb.tmp"), "held by another");
   EXPECT_EQ(ReadFileBytes(here / "victim"), "precious");
   EXPECT_TRUE(std::filesystem::is_symlink(here / "Note.log"));
-
-  std::filesystem::remove(here / "qweb.tmp");
+  close(held);
   std::filesystem::remove(here / "Note.log");
+  if (geteuid() == 0) {
+    // Another user's file, which nobody holds.
+    WriteFileBytes(here / "Note.log", "another user's");
+    ASSERT_EQ(chown((here / "Note.log").c_str(), 65534, 65534), 0);
+    BindScratchOutput();
+    Generate(View(kViewDay));
+    RemoveScratchFiles();
+    EXPECT_EQ(ReadFileBytes(here / "Note.log"), "another user's");
+    std::filesystem::remove(here / "Note.log");
+  }
+
+  // What a process that was killed left behind: nobody holds them any longer.
+  WriteFileBytes(here / "qweb.tmp", "left by a crash");
+  WriteFileBytes(here / "Note.log", "left by a crash");
   BindScratchOutput();
   Generate(View(kViewDay));
   EXPECT_EQ(std::filesystem::file_size(here / "Note.log"), sizeof(NoteRecord));
-  EXPECT_TRUE(std::filesystem::exists(here / "qweb.tmp"));
+  EXPECT_NE(ReadFileBytes(here / "qweb.tmp"), "left by a crash");
   RemoveScratchFiles();
   EXPECT_FALSE(std::filesystem::exists(here / "qweb.tmp"));
   EXPECT_FALSE(std::filesystem::exists(here / "Note.log"));
@@ -285,10 +305,9 @@ TEST_F(PageTest, PageThatCannotBeOpened) {
     title = h;
   });
   EXPECT_EQ(GeneratePage("nowhere\\page.htm", View(kViewDay)), os2::ERROR_PATH_NOT_FOUND);
-  // The platform's text, and the system's reason behind it.
-  EXPECT_EQ(text,
-            "Error opening nowhere\\page.htm.  Does the directory exist? (No such file or "
-            "directory)");
+  // The platform's text, naming the page as a person reads it, and the system's reason.
+  EXPECT_EQ(text, "Error opening " + (std::filesystem::current_path() / "nowhere" / "page.htm").string() +
+                      ".  Does the directory exist? (No such file or directory)");
   EXPECT_EQ(title, "Error");
   EXPECT_TRUE(Models().empty());
 }

@@ -240,6 +240,28 @@ TEST(PathResolve, HostPathTextForPeople) {
   for (const Case& test : cases) EXPECT_EQ(HostPathText(test.os2), test.shown) << test.os2;
 }
 
+// What a person types is kept as a drive path: a host path under a drive's folder becomes
+// that drive's path, one elsewhere a path of Z:; drive and relative paths stay as typed.
+TEST(PathResolve, TypedPathsAreKeptAsDrivePaths) {
+  TestHome home;
+  const fs::path c = home.Drive('c');
+  Touch(c / "QUINCE" / "HTML" / "DAY.HTM");
+  struct Case {
+    std::string typed;
+    std::string kept;
+  } cases[] = {
+      {(c / "QUINCE" / "HTML" / "Mine.htm").string(), "C:\\QUINCE\\HTML\\Mine.htm"},
+      {(c / "QUINCE" / "HTML" / ".." / "HTML" / "Mine.htm").string(), "C:\\QUINCE\\HTML\\Mine.htm"},
+      {"/tmp/x.htm", "Z:\\tmp\\x.htm"},
+      {"C:\\QUINCE\\HTML\\Day.htm", "C:\\QUINCE\\HTML\\Day.htm"},
+      {"HTML\\Day.htm", "HTML\\Day.htm"},
+      {"", ""},
+  };
+  for (const Case& test : cases) EXPECT_EQ(Os2PathOfTyped(test.typed), test.kept) << test.typed;
+  // Shown and typed back, a drive path comes back as itself.
+  EXPECT_EQ(Os2PathOfTyped(HostPathText("C:\\QUINCE\\HTML\\Mine.htm")), "C:\\QUINCE\\HTML\\Mine.htm");
+}
+
 TEST(DriveMap, CurrentDriveFollowsTheWorkingDirectory) {
   TestHome home;
   const fs::path c = home.Drive('c');

@@ -145,6 +145,27 @@ TEST_F(QueueTest, OwnersComeAndGo) {
   EXPECT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A78"), NO_ERROR);
 }
 
+// A writer's handle reaches the owner it was opened on: once that owner has gone, a new
+// owner of the same name does not make it alive again (its socket may even get the old
+// one's inode number); a handle opened anew reaches the new owner.
+TEST_F(QueueTest, AWriterKnowsTheOwnerItWasOpenedOn) {
+  for (int round = 0; round < 20; ++round) {
+    Queue owner;
+    ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\A79"), NO_ERROR);
+    Queue writer;
+    ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A79"), NO_ERROR);
+    EXPECT_TRUE(writer.OwnerAlive());
+    ASSERT_EQ(DosCloseQueue(owner), NO_ERROR);
+    EXPECT_FALSE(writer.OwnerAlive());
+    Queue next;
+    ASSERT_EQ(DosCreateQueue(&next, "\\QUEUES\\A79"), NO_ERROR);
+    EXPECT_FALSE(writer.OwnerAlive()) << "round " << round;
+    ASSERT_EQ(DosOpenQueue(&writer, "\\QUEUES\\A79"), NO_ERROR);
+    EXPECT_TRUE(writer.OwnerAlive());
+    EXPECT_EQ(DosWriteQueue(writer, 5, ServiceBuffer(), 15), NO_ERROR);
+  }
+}
+
 TEST_F(QueueTest, DatagramsThatBreakTheWireFormAreDropped) {
   Queue owner;
   ASSERT_EQ(DosCreateQueue(&owner, "\\QUEUES\\B9"), NO_ERROR);

@@ -37,8 +37,12 @@ constexpr USHORT kType = 1109;
 struct Seen {
   std::vector<USHORT> commands;
   std::vector<USHORT> menusOpened;
+  std::vector<USHORT> helpAsked;
   int paints = 0;
+  int ticks = 0;
 };
+
+constexpr ULONG kKeysTimer = 7;
 
 Seen& Log() {
   static Seen seen;
@@ -49,6 +53,20 @@ MRESULT ClientProcedure(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_COMMAND:
       Log().commands.push_back(SHORT1FROMMP(mp1));
+      return 0;
+    case WM_HELP:
+      Log().helpAsked.push_back(SHORT1FROMMP(mp1));
+      return 0;
+    case WM_TIMER:
+      // The user at the file dialog: Help (Alt+H), and once help was asked for (or it was
+      // not, after a while), Escape.
+      if (LONGFROMMP(mp1) == static_cast<LONG>(kKeysTimer)) {
+        if (Log().helpAsked.empty() && ++Log().ticks < 10) {
+          PressKeyOnScreen(NULLHANDLE, KC_CHAR | KC_ALT, 'h');
+        } else {
+          PressKeyOnScreen(NULLHANDLE, KC_VIRTUALKEY, VK_ESC);
+        }
+      }
       return 0;
     case WM_INITMENU:
       Log().menusOpened.push_back(SHORT1FROMMP(mp1));
@@ -188,6 +206,41 @@ TEST_F(WindowTest, MessageBoxIsShownAndAnswered) {
   const std::optional<PictureSummary> summary = SummarizePicture(boxPicture);
   ASSERT_TRUE(summary.has_value());
   EXPECT_GT(summary->colors, 16);
+}
+
+// A message box shows the icon its style names; one without an icon style shows none.
+TEST_F(WindowTest, MessageBoxesShowTheIconOfTheirStyle) {
+  struct Case {
+    ULONG style;
+    Hue hue;
+  } cases[] = {{MB_QUERY, Hue::kBlue}, {MB_WARNING, Hue::kOrange}, {MB_ERROR, Hue::kRed}};
+  auto shown = [&](ULONG style, Hue hue) {
+    const std::string picture = PicturePath("box-" + std::to_string(style) + ".png");
+    SetMessageBoxResponder([&picture](const MessageBoxRecord&) {
+      EXPECT_TRUE(CaptureScreen(picture));
+      return MBID_OK;
+    });
+    WinMessageBox(HWND_DESKTOP, client_, "Error loading HTML document", "QuinceWeb error", 0, MB_OK | style | MB_MOVEABLE);
+    return PixelsOfHue(picture, hue);
+  };
+  for (const Case& c : cases) {
+    const int without = shown(0, c.hue);
+    const int with = shown(c.style, c.hue);
+    EXPECT_GT(with, without + 200) << "style " << c.style;
+  }
+}
+
+// The file dialog asked for with a Help button has one: pressed, the owner is asked for
+// the file dialog's help and the dialog stays until it is answered.
+TEST_F(WindowTest, TheFileDialogsHelpButtonAsksTheOwner) {
+  FILEDLG dialog;
+  dialog.fl = FDS_SAVEAS_DIALOG | FDS_HELPBUTTON;
+  dialog.pszTitle = "QuinceWeb Lite Output File Name";
+  WinStartTimer(anchor_, client_, kKeysTimer, 300);
+  ASSERT_NE(WinFileDlg(HWND_DESKTOP, client_, &dialog), NULLHANDLE);
+  WinStopTimer(anchor_, client_, kKeysTimer);
+  EXPECT_EQ(Log().helpAsked, std::vector<USHORT>{DID_FILE_DIALOG});
+  EXPECT_EQ(dialog.lReturn, DID_CANCEL);
 }
 
 }  // namespace

@@ -184,6 +184,25 @@ TEST(QwebgenTest, PeriodTextsOfAScript) {
   }
 }
 
+// The end of a period is read forward from its start, also under a time format that reads
+// texts towards the past: "jan 15" after Jan 11 2027 is Jan 15 2027, not 2026.
+TEST(QwebgenTest, TheEndIsReadForwardFromTheStart) {
+  ServiceWorld world;
+  ASSERT_EQ(world.Kexnote({"context", "timeFormat", "20"}).status, 0);  // 0x0014: no 0x0002
+  ASSERT_NE(testing::AddNote(world, {"appointment", "--start", "2027-01-13 10:00", "--what", "Dentist"}), 0u);
+  ServiceProcess service(world.ServiceArgs());
+  ASSERT_TRUE(service.Ready());
+  const std::filesystem::path programs = testing::InstallPrograms(world, {"qwebgen"});
+  std::filesystem::current_path(programs);
+  const ProgramRun run = RunProgram((programs / "qwebgen").string(),
+                                    {"--view", "period", "--start", "jan 11 2027", "--end", "jan 15",
+                                     "-o", "C:\\QUINCE\\HTML\\p.htm"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string page = ReadFileBytes(programs / "HTML" / "p.htm");
+  EXPECT_NE(page.find("Dentist"), std::string::npos) << page;
+  EXPECT_NE(page.find("Jan 15 2027"), std::string::npos) << page;
+}
+
 // The cells of every table row of a page as Python's HTML parser reads them, each row a
 // list of "TD text" or "TH text"; the names of every start tag of the page go to tags.
 std::vector<std::vector<std::string>> ParsedRows(const std::filesystem::path& page,

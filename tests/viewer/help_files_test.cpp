@@ -32,9 +32,9 @@ void ExpectLinksResolve(const fs::path& folder) {
 TEST(HelpFilesTest, PanelsTheProgramAsksForAreThere) {
   const fs::path library = SourceTree() / "data" / "help" / "QWEB.HLP";
   // General help, the view dialog's panels by view type, extended help, keys, the File
-  // Options dialog, the index and using help.
+  // Options dialog, the Save As dialog, the index and using help.
   for (const char* panel : {"500", "700", "701", "702", "703", "704", "705", "706", "790", "795", "1200",
-                            "INDEX", "0"}) {
+                            "256", "INDEX", "0"}) {
     EXPECT_TRUE(fs::exists(library / (std::string(panel) + ".htm"))) << panel;
   }
   ExpectLinksResolve(library);

@@ -22,6 +22,7 @@
 #include "platform/pm/windows.h"
 #include "dialogs/drop_handler.h"
 #include "dialogs/help_binding.h"
+#include "dialogs/view_dialog.h"
 #include "session/options.h"
 #include "pages/dispatcher.h"
 #include "platform/webview/webview.h"
@@ -82,7 +83,7 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
   StartService();
   ASSERT_TRUE(StartViewer());
   ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
-  EXPECT_EQ(ViewerLoads(Viewer())[0], "file:///C:\\QUINCE\\QWEB.HTM");
+  EXPECT_EQ(ViewerLoads(Viewer())[0], "file:///C:\\QUINCE\\HTML\\QWEB.HTM");
   const std::vector<MenuItemState> file = OpenMenu(Frame(), kFileMenu);
   ASSERT_EQ(file.size(), 5u);
   EXPECT_EQ(file[0].text, "~Save\tF2");
@@ -113,8 +114,9 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
   const std::string page = ReadFileBytes(Host(session.temporaryPage));
   EXPECT_NE(page.find("Dentist"), std::string::npos);
   EXPECT_NE(page.find("Budget review"), std::string::npos);
-  // The frame title is the page's title and the output path.
-  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(" (C:\\QUINCE\\HTML\\Month.htm)") != std::string::npos; }))
+  // The frame title is the page's title and the output path, as a person reads it.
+  const std::string shown = " (" + Host(std::string(kHtml) + "Month.htm").string() + ")";
+  ASSERT_TRUE(WaitFor([&] { return FrameTitle().find(shown) != std::string::npos; }))
       << FrameTitle();
   EXPECT_TRUE(Enabled(OpenMenu(Frame(), kFileMenu), kCommandSave));
   EXPECT_TRUE(Enabled(OpenMenu(Frame(), kViewMenu), kCommandRefresh));
@@ -127,6 +129,44 @@ TEST_F(QwebSessionTest, StartsWithTheStartPageAndTheMenuAsItShouldBe) {
     EXPECT_FALSE(std::filesystem::exists(Host(first)));
   }
 }
+
+// The start page links to the pages saved beside it: it is looked for in the HTML folder
+// of the options first, then in the current directory; a missing one is named.
+struct StartPageCase {
+  bool inHtml, inCurrent;
+  const char* loaded;  // null: nothing loaded, the load error names the HTML folder's
+};
+
+class StartPageTest : public ViewerSession, public ::testing::WithParamInterface<StartPageCase> {};
+
+TEST_P(StartPageTest, IsFoundWhereThePagesAre) {
+  const StartPageCase& c = GetParam();
+  const std::filesystem::path html = folder_ / "HTML" / "QWEB.HTM";
+  const std::string page = ReadFileBytes(html);
+  if (!c.inHtml) std::filesystem::remove(html);
+  if (c.inCurrent) WriteFileBytes(folder_ / "QWEB.HTM", page);
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  if (c.loaded != nullptr) {
+    ASSERT_TRUE(WaitFor([&] { return LoadCount() == 1; }));
+    EXPECT_EQ(ViewerLoads(Viewer())[0], c.loaded);
+    EXPECT_TRUE(MessageBoxLog().empty());
+  } else {
+    ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
+    EXPECT_EQ(MessageBoxLog()[0].text, Host("C:\\QUINCE\\HTML\\QWEB.HTM").string() + " Error loading file");
+    EXPECT_EQ(LoadCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StartPageTest,
+                         ::testing::Values(StartPageCase{true, true, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
+                                           StartPageCase{true, false, "file:///C:\\QUINCE\\HTML\\QWEB.HTM"},
+                                           StartPageCase{false, true, "file:///C:\\QUINCE\\QWEB.HTM"},
+                                           StartPageCase{false, false, nullptr}),
+                         [](const ::testing::TestParamInfo<StartPageCase>& info) {
+                           return std::string(info.param.inHtml ? "InHtml" : "NotInHtml") +
+                                  (info.param.inCurrent ? "AndInCurrent" : "NorInCurrent");
+                         });
 
 TEST_F(QwebSessionTest, HelpCommandsAndTheDialogKeysDoNothingHere) {
   StartService();
@@ -169,7 +209,7 @@ TEST_F(QwebSessionTest, OverwritePromptAnsweredNoLeavesThePageUnsaved) {
   QueueMessageBoxAnswer(MBID_NO);
   PressKey(Frame(), KC_VIRTUALKEY, VK_F2);
   ASSERT_TRUE(WaitFor([] { return !MessageBoxLog().empty(); }));
-  EXPECT_EQ(MessageBoxLog().back().text, "C:\\QUINCE\\HTML\\Day.htm exists, overwrite it?");
+  EXPECT_EQ(MessageBoxLog().back().text, Host(std::string(kHtml) + "Day.htm").string() + " exists, overwrite it?");
   EXPECT_EQ(MessageBoxLog().back().caption, "QuinceWeb warning");
   EXPECT_TRUE(CurrentPageSession().pageUnsaved);
   EXPECT_EQ(ReadFileBytes(Host(std::string(kHtml) + "Day.htm")), "saved before");
@@ -296,6 +336,15 @@ TEST_F(QwebSessionTest, ClosingWithAnUnsavedPageAsks) {
   EXPECT_FALSE(CurrentMainWindow().closeAccepted);
   EXPECT_TRUE(ServiceReachable());
   EXPECT_TRUE(CurrentMainWindow().connected);
+  // Yes, and Cancel in the Save As it opens: back to the window with the page.
+  QueueMessageBoxAnswer(MBID_YES);
+  QueueFileDialogAnswer(std::nullopt);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return !FileDialogLog().empty(); }));
+  PumpMessages();
+  EXPECT_FALSE(CurrentMainWindow().closeAccepted);
+  EXPECT_TRUE(CurrentMainWindow().connected);
+  EXPECT_TRUE(CurrentPageSession().pageUnsaved);
   // Yes: Save As, then the close goes on.
   QueueMessageBoxAnswer(MBID_YES);
   QueueFileDialogAnswer(std::string(kHtml) + "Kept.htm");
@@ -332,6 +381,23 @@ TEST_F(QwebSessionTest, AServiceThatDoesNotDeliverKeepsThePageShown) {
   EXPECT_TRUE(std::filesystem::exists(Host(shown)));
 }
 
+// A service that was stopped and started again is reached again: the next pages come from
+// the new one, without a restart of the viewer.
+TEST_F(QwebSessionTest, AServiceStartedAgainIsReachedAgain) {
+  StartService();
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandMonth));
+  service_.reset();
+  ASSERT_EQ(world_->Kexnote({"add", "call", "--start", "2026-12-22 15:00", "--what", "Call the bank"}).status, 0);
+  StartService();
+  ASSERT_TRUE(ChooseAndWaitForPage(kCommandRefresh));
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Call the bank"), std::string::npos)
+      << ReadFileBytes(Host(CurrentPageSession().temporaryPage));
+  ASSERT_TRUE(ViewThroughDialog(kCommandWeek, {TypeStep(kStartField, "dec 21 2026")}));
+  EXPECT_NE(ReadFileBytes(Host(CurrentPageSession().temporaryPage)).find("Dentist"), std::string::npos);
+  EXPECT_EQ(BoxesTitled("QuinceWeb error"), 0u);
+}
+
 TEST_F(QwebSessionTest, MissingPicturesOfAPageGiveOneBoxAtATime) {
   StartService();
   ASSERT_TRUE(StartViewer());
@@ -362,10 +428,12 @@ TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
   StartService();
   ASSERT_TRUE(StartViewer());
   CurrentUserOptions().desktopShadow = 1;
-  QueueDialogScript(1200, {CallStep([](HWND dialog) {
+  // The fields show the folders as a person reads them; the profile keeps drive paths.
+  const std::string html = Host("C:\\QUINCE\\HTML").string();
+  QueueDialogScript(1200, {CallStep([&](HWND dialog) {
                              char text[300] = {};
                              WinQueryDlgItemText(dialog, 1205, sizeof text, text);
-                             EXPECT_STREQ(text, "C:\\QUINCE\\HTML");
+                             EXPECT_EQ(text, html);
                              EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1210), 1);
                              EXPECT_EQ(WinQueryButtonCheckstate(dialog, 1206), 0);
                            }),
@@ -376,6 +444,8 @@ TEST_F(QwebSessionTest, FileOptionsKeepTheDesktopShadowOnOk) {
   EXPECT_EQ(DialogLog().back().result, DID_OK);
   EXPECT_EQ(CurrentUserOptions().desktopShadow, 1);
   EXPECT_EQ(CurrentUserOptions().autoSave, 1);
+  EXPECT_STREQ(CurrentUserOptions().defaultDir, "C:\\QUINCE\\HTML");
+  EXPECT_STREQ(CurrentUserOptions().iconDir, ".\\GRAPHICS");
   OpenProfile(0, kViewerProfile);
   std::int32_t stored[3] = {};
   ReadProfileInts("UserOptions", "Option1", 3, stored);
@@ -413,6 +483,65 @@ TEST_F(QwebSessionTest, ASignalEndsTheViewerWithoutItsScratchFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
 }
 
+// A viewer that was killed leaves its scratch files; the next one takes them over, and
+// they go at its end, instead of staying for good.
+TEST_F(QwebSessionTest, ScratchFilesOfAKilledViewerAreTakenOver) {
+  StartService();
+  const std::string program = ProgramPath("qweb").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !std::filesystem::exists(folder_ / "qweb.tmp"); ++i) usleep(20000);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  WriteFileBytes(folder_ / "Note.log", "left by the killed viewer");
+
+  ASSERT_TRUE(StartViewer());
+  ASSERT_TRUE(ViewThroughDialog(kCommandDay));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "Note.log"), sizeof(NoteRecord));
+  QueueMessageBoxAnswer(MBID_NO);
+  CloseWindow(Frame());
+  ASSERT_TRUE(WaitFor([] { return CurrentMainWindow().closeAccepted; }));
+  FinishViewer();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "qweb.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Note.log"));
+}
+
+// Without a display nobody could see or answer a window: the viewer says so and ends,
+// whatever its arguments.
+TEST(QwebWithoutADisplayTest, SaysSoAndEnds) {
+  TestHome home;
+  TempDir runtime;
+  ScopedEnv runtimeEnv("QUINCE_RUNTIME", runtime.path().string());
+  ScopedEnv headless("QUINCE_HEADLESS", std::nullopt);
+  ScopedEnv display("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  std::filesystem::current_path(home.path());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-bogus"}, {"-query"}}) {
+    const ProgramRun run = RunProgram("qweb", args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qweb: no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set "
+              "(qwebgen makes pages without one)\n");
+  }
+  // A display that is named but cannot be opened.
+  ScopedEnv nowhere("DISPLAY", ":4711");
+  const ProgramRun run = RunProgram("qweb", {});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("qweb: no display could be opened (DISPLAY=:4711)\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "qweb.tmp"));
+  // The book reader the User's guide starts, likewise.
+  ScopedEnv none("DISPLAY", std::nullopt);
+  const ProgramRun reader = RunProgram("qview", {"C:\\QUINCE\\QWEBMAN.INF", "Overview"});
+  EXPECT_EQ(reader.status, 1);
+  EXPECT_EQ(reader.err, "qview: no display could be opened to show the book on\n");
+}
+
 // The scratch files at exit: kept with -keeptemp, else removed.
 class ScratchAtExitTest : public ViewerSession, public ::testing::WithParamInterface<bool> {};
 
@@ -440,7 +569,7 @@ TEST_P(ScratchAtExitTest, KeptOrRemoved) {
        {folder_ / "qweb.tmp", folder_ / "QUINCE.DAT", folder_ / "Note.log", page}) {
     EXPECT_EQ(std::filesystem::exists(file), keep) << file;
   }
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "QWEB.HTM"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "HTML" / "QWEB.HTM"));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeepTemp, ScratchAtExitTest, ::testing::Bool());

@@ -74,18 +74,19 @@ TEST_F(ViewerFilesTest, SaveReplacesAndAFailedSaveKeepsThePreviousPage) {
   // The temporary page is gone: the copy fails and the saved page stays as it was.
   EXPECT_NE(SavePage("C:\\QUINCE\\HTML\\QWEB0002.HTM", "C:\\QUINCE\\HTML\\Day.htm"), 0);
   EXPECT_EQ(ReadFileBytes(dir_ / "HTML" / "Day.htm"), "new page");
-  // The platform's text, then the system's reason.
-  EXPECT_EQ(message,
-            "Error 2 saving C:\\QUINCE\\HTML\\Day.htm(C:\\QUINCE\\HTML\\QWEB0002.HTM): No such file "
-            "or directory");
+  // The platform's text with the paths as a person reads them, then the system's reason.
+  const std::string html = (dir_ / "HTML").string();
+  EXPECT_EQ(message, "Error 2 saving " + html + "/Day.htm(" + html + "/QWEB0002.HTM): No such file or directory");
   // A directory that does not exist: both paths are named.
   EXPECT_NE(SavePage("C:\\QUINCE\\HTML\\QWEB0001.HTM", "C:\\NONE\\Day.htm"), 0);
-  EXPECT_NE(message.find("C:\\NONE\\Day.htm(C:\\QUINCE\\HTML\\QWEB0001.HTM): No such file or directory"),
-            std::string::npos);
+  EXPECT_NE(message.find((dir_.parent_path() / "NONE" / "Day.htm").string() + "(" + html +
+                         "/QWEB0001.HTM): No such file or directory"),
+            std::string::npos)
+      << message;
   // A refusal of the platform's own (a read-only page) borrows no older reason.
   ASSERT_EQ(os2::DosSetPathInfo("C:\\QUINCE\\HTML\\Day.htm", os2::FILE_READONLY), 0);
   EXPECT_EQ(SavePage("C:\\QUINCE\\HTML\\QWEB0001.HTM", "C:\\QUINCE\\HTML\\Day.htm"), 5);
-  EXPECT_EQ(message, "Error 5 saving C:\\QUINCE\\HTML\\Day.htm(C:\\QUINCE\\HTML\\QWEB0001.HTM)");
+  EXPECT_EQ(message, "Error 5 saving " + html + "/Day.htm(" + html + "/QWEB0001.HTM)");
   os2::DosSetPathInfo("C:\\QUINCE\\HTML\\Day.htm", 0);
 }
 

@@ -39,7 +39,8 @@ void ViewerSession::SetUp() {
   world_ = std::make_unique<ServiceWorld>();
   folder_ = world_->Home().Drive('C') / "QUINCE";
   std::filesystem::create_directories(folder_ / "HTML");
-  WriteFileBytes(folder_ / "QWEB.HTM",
+  // The start page lies in the HTML folder, as an installation carries it.
+  WriteFileBytes(folder_ / "HTML" / "QWEB.HTM",
                  "<HTML><HEAD><TITLE>QuinceWeb</TITLE></HEAD><BODY>Start</BODY></HTML>\n");
   ASSERT_EQ(chdir(folder_.c_str()), 0);
   for (const std::vector<std::string>& note :

@@ -1,6 +1,6 @@
 // A viewer session for a test, on the headless backend with the recording viewer: a
 // private world with a real service and a small calendar, the viewer's folder
-// (C:\QUINCE, with HTML and the start page) as the current directory, the viewer started
+// (C:\QUINCE, with the start page in its HTML folder) as the current directory, the viewer started
 // in this process, and helpers that wait for what the viewer does.
 #pragma once
 

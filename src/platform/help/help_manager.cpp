@@ -127,6 +127,42 @@ void ReportError(const Instance& instance, os2::ULONG error) {
   os2::WinSendMsg(ApplicationWindow(instance), os2::HM_ERROR, os2::MPFROMLONG(static_cast<os2::LONG>(error)), 0);
 }
 
+// The window that asked for help: the top level with the keyboard (a dialog, the main
+// window), unless that is the help window itself.
+os2::HWND AskingWindow(const Instance& instance) {
+  os2::HWND top = os2::WinQueryFocus(os2::HWND_DESKTOP);
+  while (top != os2::NULLHANDLE && os2::WinQueryWindow(top, os2::QW_PARENT) != os2::HWND_DESKTOP &&
+         os2::WinQueryWindow(top, os2::QW_PARENT) != os2::NULLHANDLE) {
+    top = os2::WinQueryWindow(top, os2::QW_PARENT);
+  }
+  if (top == os2::NULLHANDLE || top == instance.frame) top = instance.active;
+  return top;
+}
+
+// A help window that comes up goes beside the window it explains, so that both can be
+// read and used at once: to its right where the screen has room, else to its left, else
+// on the side with more room, narrower when that makes it fit (down to a width still worth
+// reading); its top level with the window's top, inside the screen.
+void PlaceBeside(Instance& instance, os2::HWND asking) {
+  os2::SWP help, at;
+  if (asking == os2::NULLHANDLE || !os2::WinQueryWindowPos(instance.frame, &help) ||
+      !os2::WinQueryWindowPos(asking, &at) || at.cx <= 0 || at.cy <= 0)
+    return;
+  constexpr os2::LONG kGap = 8;
+  constexpr os2::LONG kNarrowest = 320;
+  const os2::LONG width = os2::WinQuerySysValue(os2::HWND_DESKTOP, os2::SV_CXSCREEN);
+  const os2::LONG height = os2::WinQuerySysValue(os2::HWND_DESKTOP, os2::SV_CYSCREEN);
+  const os2::LONG roomRight = width - (at.x + at.cx + kGap);
+  const os2::LONG roomLeft = at.x - kGap;
+  const bool toTheRight = roomRight >= kHelpWidth || roomRight >= roomLeft;
+  const os2::LONG room = toTheRight ? roomRight : roomLeft;
+  const os2::LONG cx = room < kHelpWidth && room >= kNarrowest ? room : kHelpWidth;
+  os2::LONG x = toTheRight ? at.x + at.cx + kGap : at.x - kGap - cx;
+  x = std::max<os2::LONG>(0, std::min(x, width - cx));
+  const os2::LONG y = std::max<os2::LONG>(0, std::min(at.y + at.cy - help.cy, height - help.cy));
+  os2::WinSetWindowPos(instance.frame, os2::NULLHANDLE, x, y, cx, help.cy, os2::SWP_MOVE | os2::SWP_SIZE);
+}
+
 void ShowPanelFile(Instance& instance, const std::string& name, os2::ULONG panel) {
   const std::string path = JoinDrivePath(instance.library, name);
   os2::FileStatus status;
@@ -136,6 +172,8 @@ void ShowPanelFile(Instance& instance, const std::string& name, os2::ULONG panel
   }
   os2::WXViewLoad(instance.viewer, ("file:///" + path).c_str(), 1, 0);
   instance.panel = panel;
+  // Where the user put it, it stays while it is open.
+  if (!os2::WinIsWindowVisible(instance.frame)) PlaceBeside(instance, AskingWindow(instance));
   os2::WinShowWindow(instance.frame, true);
 }
 

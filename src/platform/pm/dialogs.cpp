@@ -41,6 +41,8 @@ Window* DefaultButton(Window& dialog) {
   return nullptr;
 }
 
+// The middle of the dialog on the middle of its owner (of the screen without one), inside
+// the screen.
 void CenterOn(Window& dialog, Window* owner) {
   os2::LONG x = 0, y = 0, cx = Ops().screenWidth(), cy = Ops().screenHeight();
   if (Window* top = TopLevelOf(owner); top != nullptr && top->kind == WindowKind::kFrame) {
@@ -49,11 +51,20 @@ void CenterOn(Window& dialog, Window* owner) {
     cx = top->cx;
     cy = top->cy;
   }
-  dialog.x = std::max<os2::LONG>(0, x + (cx - dialog.cx) / 2);
-  dialog.y = std::max<os2::LONG>(0, y + (cy - dialog.cy) / 2);
+  dialog.x = x + (cx - dialog.cx) / 2;
+  dialog.y = y + (cy - dialog.cy) / 2;
+  dialog.centred = true;
+  KeepInsideScreen(dialog);
 }
 
 }  // namespace
+
+void KeepInsideScreen(Window& dialog) {
+  const os2::LONG width = Ops().screenWidth();
+  const os2::LONG height = Ops().screenHeight();
+  dialog.x = std::max<os2::LONG>(0, std::min(dialog.x, width - dialog.cx));
+  dialog.y = std::max<os2::LONG>(0, std::min(dialog.y, height - dialog.cy));
+}
 
 }  // namespace quince::pm
 
@@ -92,6 +103,9 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProcedure, HMODULE module,
   dialog = Find(handle);
   if (dialog == nullptr) return NULLHANDLE;
   Ops().dialogReady(*dialog);
+  // Laid out, the dialog may have a size of its own now: the middle goes on the middle.
+  CenterOn(*dialog, Find(owner));
+  Ops().placementChanged(*dialog);
   Window* first = FirstTabStop(*dialog);
   const HWND firstHandle = first != nullptr ? first->handle : NULLHANDLE;
   const MRESULT focusChanged = Send(*dialog, WM_INITDLG, MPFROMHWND(firstHandle), MPFROMP(createParams));

@@ -96,6 +96,17 @@ bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND t
   return source != nullptr && target != nullptr && Driver().dragWithMouse(*source, fromX, fromY, *target, toX, toY);
 }
 
+bool PressKeyOnScreen(os2::HWND window, os2::USHORT flags, os2::USHORT key) {
+  if (window == os2::NULLHANDLE) return Driver().keyOnScreen(nullptr, flags, key);
+  Window* top = TopLevelOf(Find(window));
+  return top != nullptr && Driver().keyOnScreen(top, flags, key);
+}
+
+bool ClickWithMouse(os2::HWND window, os2::LONG x, os2::LONG y) {
+  Window* target = Find(window);
+  return target != nullptr && Driver().clickOnScreen(*target, x, y);
+}
+
 void SetMessageBoxResponder(MessageBoxResponder responder) {
   pm::ScriptState& scripts = pm::Scripts();
   std::lock_guard guard(scripts.lock);

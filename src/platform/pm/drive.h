@@ -50,6 +50,17 @@ bool CloseWindow(os2::HWND window);
 // The GTK desktop on X11 only; false elsewhere.
 bool DragWithMouse(os2::HWND from, os2::LONG fromX, os2::LONG fromY, os2::HWND to, os2::LONG toX, os2::LONG toY);
 
+// Presses a key on the desktop's keyboard (flags and key as for PressKey), as a user would:
+// the window's top level gets the keyboard (with a null window it goes where the keyboard
+// is, a file dialog of the desktop's own, say), and GTK sees the key before the window
+// system does (F10 and Alt with a letter reach the menu bar). The GTK desktop on X11 only;
+// false elsewhere.
+bool PressKeyOnScreen(os2::HWND window, os2::USHORT flags, os2::USHORT key);
+// Clicks the desktop's own pointer at a point of the window (window coordinates, y
+// upwards), as a user would; what holds the mouse (a modal dialog) holds it for this click
+// too. The GTK desktop on X11 only; false elsewhere.
+bool ClickWithMouse(os2::HWND window, os2::LONG x, os2::LONG y);
+
 // Answers message boxes: queued answers first, then the responder, else the default
 // button. An answer that is not one of the box's buttons gives MBID_ERROR. On the GTK
 // desktop the responder is called once the box is on the screen; without queued answers

@@ -36,6 +36,10 @@ std::string MnemonicLabel(const std::string& text) {
   return label;
 }
 
+void JoinOwnersGroup(GtkWindow* window, GtkWindow* owner) {
+  if (owner != nullptr) gtk_window_group_add_window(gtk_window_get_group(owner), window);
+}
+
 GtkWindow* GtkTopLevelOf(Window* window) {
   Window* top = TopLevelOf(window);
   GtkPart* part = top != nullptr ? PartOf(*top) : nullptr;
@@ -148,6 +152,11 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     UserKey(target, flags, key);
     return TRUE;
   }
+  // The menu bar's keys are GTK's: F10 opens the bar, Alt with an underlined letter its
+  // pull-down, and the arrows, the letters and Return go on inside it.
+  const bool menuKey = (virtualKey && key == os2::VK_F10) ||
+                       ((flags & os2::KC_ALT) != 0 && (flags & os2::KC_CTRL) == 0);
+  if (!top->dialog && top->menu != os2::NULLHANDLE && menuKey) return FALSE;
   // A frame whose client has no widget with the keyboard gets the key itself.
   if (!top->dialog && gtk_window_get_focus(GTK_WINDOW(widget)) == nullptr) {
     UserKey(target, flags, key);
@@ -181,12 +190,35 @@ gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// Where a top level of the window system's position goes on the screen, whose y runs down.
+int ScreenTopOf(const Window& window, int height) {
+  return std::max<int>(0, ScreenHeight() - (window.y + height));
+}
+
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
   Window* top = Find(HandleOf(data));
   if (top == nullptr) return FALSE;
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
   gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  if (GtkPart* part = PartOf(*top); part != nullptr && part->placeWhenShown) {
+    // Placed with the height it was thought to have: with the one it has, once, and the
+    // position that comes of that is the one reported.
+    part->placeWhenShown = false;
+    if (top->centred) {
+      // Its middle stays where it was put: on the middle of the owner.
+      top->x += (top->cx - width) / 2;
+      top->y += (top->cy - height) / 2;
+    }
+    top->cx = width;
+    top->cy = height;
+    KeepInsideScreen(*top);
+    const int wantedY = ScreenTopOf(*top, height);
+    if (x != top->x || y != wantedY) {
+      gtk_window_move(GTK_WINDOW(widget), top->x, wantedY);
+      return FALSE;
+    }
+  }
   UserMoved(*top, x, ScreenHeight() - (y + height));
   UserResized(*top, width, height);
   return FALSE;
@@ -202,11 +234,20 @@ void MakeTopLevel(Window& window, GtkPart& part) {
   SetTitle(top, window.text);
   if (window.dialog) {
     gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (GtkWindow* owner = GtkTopLevelOf(Find(window.owner))) gtk_window_set_transient_for(GTK_WINDOW(top), owner);
+    if (GtkWindow* owner = GtkTopLevelOf(Find(window.owner))) {
+      gtk_window_set_transient_for(GTK_WINDOW(top), owner);
+      JoinOwnersGroup(GTK_WINDOW(top), owner);
+    }
     gtk_container_set_border_width(GTK_CONTAINER(part.container), 10);
     gtk_box_set_spacing(GTK_BOX(part.container), 8);
     if (window.cx > 0 && window.cy > 0) gtk_window_set_default_size(GTK_WINDOW(top), window.cx, window.cy);
   } else {
+    // A frame of its own (the main window, a help window) is a group of its own: a modal
+    // dialog holds the keyboard and the mouse of its owner's group only, so that help
+    // opened from it can be read, scrolled, followed and closed beside it.
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(top));
+    g_object_unref(group);
     gtk_window_set_default_size(GTK_WINDOW(top), std::max<os2::LONG>(1, window.cx), std::max<os2::LONG>(1, window.cy));
     gtk_window_set_resizable(GTK_WINDOW(top), (window.frameFlags & os2::FCF_DLGBORDER) == 0);
   }
@@ -341,8 +382,12 @@ void PlacementChanged(Window& window) {
   GtkPart* part = PartOf(window);
   if (part == nullptr || part->widget == nullptr) return;
   if (window.kind == WindowKind::kFrame) {
-    gtk_window_move(GTK_WINDOW(part->widget), window.x, std::max<os2::LONG>(0, ScreenHeight() - (window.y + window.cy)));
-    if (window.cx > 0 && window.cy > 0) gtk_window_resize(GTK_WINDOW(part->widget), window.cx, window.cy);
+    const bool shown = gtk_widget_get_mapped(part->widget);
+    if (!shown && window.dialog) part->placeWhenShown = true;
+    gtk_window_move(GTK_WINDOW(part->widget), window.x, ScreenTopOf(window, window.cy));
+    // A dialog is as large as its layout, which only the screen knows for sure.
+    if (window.cx > 0 && window.cy > 0 && (shown || !window.dialog))
+      gtk_window_resize(GTK_WINDOW(part->widget), window.cx, window.cy);
     return;
   }
   Window* parent = Find(window.parent);
@@ -395,7 +440,10 @@ void PointerChanged(Window& window) {
   if (cursor != nullptr) g_object_unref(cursor);
 }
 
-void Beep(os2::ULONG, os2::ULONG) { gdk_display_beep(gdk_display_get_default()); }
+// A display that could not be opened has nothing to sound on.
+void Beep(os2::ULONG, os2::ULONG) {
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
+}
 
 // ---- The backend table ---------------------------------------------------------------
 

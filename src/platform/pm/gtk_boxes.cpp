@@ -86,6 +86,30 @@ const char* ButtonLabel(os2::ULONG id) {
   }
 }
 
+// GTK's message dialog shows no picture of its own for its type any more: the box gets the
+// icon of the theme that its style names.
+const char* IconNameOf(os2::ULONG icon) {
+  switch (icon) {
+    case os2::MB_ICONQUESTION: return "dialog-question";
+    case os2::MB_ICONEXCLAMATION: return "dialog-warning";
+    case os2::MB_ICONASTERISK: return "dialog-information";
+    case os2::MB_ICONHAND: return "dialog-error";
+    default: return nullptr;
+  }
+}
+
+void ShowIcon(GtkWidget* dialog, os2::ULONG icon) {
+  const char* name = IconNameOf(icon);
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GtkWidget* row = area != nullptr ? gtk_widget_get_parent(area) : nullptr;
+  if (name == nullptr || row == nullptr || !GTK_IS_BOX(row)) return;
+  GtkWidget* image = gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(row), image, 0);
+  gtk_widget_show(image);
+}
+
 GtkMessageType TypeOf(os2::ULONG icon) {
   switch (icon) {
     case os2::MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
@@ -130,6 +154,8 @@ os2::ULONG ShowMessageBox(MessageBoxRecord& box) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL),
                                              TypeOf(box.icon), GTK_BUTTONS_NONE, "%s", box.text.c_str());
   SetTitle(dialog, box.caption);
+  JoinOwnersGroup(GTK_WINDOW(dialog), parent);
+  ShowIcon(dialog, box.icon);
   for (os2::ULONG button : box.buttons) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), ButtonLabel(button), static_cast<gint>(button));
   }
@@ -155,12 +181,19 @@ os2::ULONG ShowMessageBox(MessageBoxRecord& box) {
 namespace {
 
 struct ChooserAnswer {
+  os2::HWND owner = os2::NULLHANDLE;
   gint response = GTK_RESPONSE_NONE;
   bool answered = false;
 };
 
 void OnChooserResponse(GtkDialog*, gint response, gpointer data) {
   auto* answer = static_cast<ChooserAnswer*>(data);
+  if (response == GTK_RESPONSE_HELP) {
+    // Help leaves the dialog open; the owner shows the help of the file dialog.
+    os2::WinSendMsg(answer->owner, os2::WM_HELP, os2::MPFROMSHORT(os2::DID_FILE_DIALOG),
+                    os2::MPFROM2SHORT(os2::CMDSRC_PUSHBUTTON, 0));
+    return;
+  }
   answer->response = response;
   answer->answered = true;
 }
@@ -188,7 +221,9 @@ bool ShowFileDialog(Window* owner, os2::FILEDLG& dialog) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
       title, GtkTopLevelOf(owner), save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       "_Cancel", GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  if ((dialog.fl & os2::FDS_HELPBUTTON) != 0) gtk_dialog_add_button(GTK_DIALOG(chooser), "_Help", GTK_RESPONSE_HELP);
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+  JoinOwnersGroup(GTK_WINDOW(chooser), GtkTopLevelOf(owner));
   if (dialog.szFullFile[0] != '\0') {
     std::filesystem::path host;
     if (ResolvePath(dialog.szFullFile, &host) == 0) {
@@ -204,6 +239,7 @@ bool ShowFileDialog(Window* owner, os2::FILEDLG& dialog) {
     }
   }
   ChooserAnswer answer;
+  answer.owner = owner != nullptr ? owner->handle : os2::NULLHANDLE;
   g_signal_connect(chooser, "response", G_CALLBACK(OnChooserResponse), &answer);
   gtk_widget_show_all(chooser);
   RunUntilAnswered(answer.answered);

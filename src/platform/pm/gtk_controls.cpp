@@ -302,6 +302,18 @@ void LayOutDialog(Window& dialog) {
     }
   }
   dialogPart->packed = true;
+  // The dialog is as large as GTK lays it out: the record takes that size before the dialog
+  // procedure places it, so that a position counted from the bottom of the screen, and the
+  // middle of its owner, come out right. Not yet on the screen, the window gives the size
+  // it will ask for.
+  if (GTK_IS_WINDOW(dialogPart->widget)) {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(dialogPart->widget), &width, &height);
+    if (width > 1 && height > 1) {
+      dialog.cx = width;
+      dialog.cy = height;
+    }
+  }
 }
 
 }  // namespace quince::pm

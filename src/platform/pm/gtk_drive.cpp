@@ -73,6 +73,8 @@ constexpr TestDriver kDriver{
     .close = SimulateClose,
     .offerDrag = OfferDragOnScreen,
     .dragWithMouse = DragWithMouseOnScreen,
+    .keyOnScreen = PressKeyOnScreen,
+    .clickOnScreen = ClickWithMouseOnScreen,
     .capture = CaptureTopLevel,
     .captureScreen = CaptureWholeScreen,
     .drawn = Drawn,

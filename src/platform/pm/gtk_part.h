@@ -20,6 +20,9 @@ struct GtkPart {
   std::map<os2::USHORT, GtkWidget*> menuItems;  // menu windows: every item by id
   bool updating = false;           // a change made here, not by the user
   bool packed = false;             // controls: placed in their dialog's layout
+  // Dialogs placed before they were on the screen: the first size the screen gives them
+  // places them again, counted from the bottom with their real height.
+  bool placeWhenShown = false;
 };
 
 GtkPart* PartOf(Window& window);
@@ -56,13 +59,18 @@ bool CaptureWholeScreen(const std::string& pngPath);
 // Runs GTK until the top level has been drawn once (or the time limit passes).
 bool WaitUntilDrawn(GtkWidget* topLevel, int timeLimitMilliseconds);
 GtkWindow* GtkTopLevelOf(Window* window);
+// A dialog, message box or file dialog holds (when modal) the group of the window it
+// belongs to, and no other.
+void JoinOwnersGroup(GtkWindow* window, GtkWindow* owner);
 
 // Drops from other programs (gtk_drag.cpp): makes the widget a drop target that delivers
 // to the window.
 void ConnectDropTarget(GtkWidget* widget, os2::HWND window);
 bool OfferDragOnScreen(Window& window, const ExternalDragItem& item);
 
-// The real pointer (gtk_pointer.cpp).
+// The real pointer and keyboard (gtk_pointer.cpp).
 bool DragWithMouseOnScreen(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX, os2::LONG toY);
+bool PressKeyOnScreen(Window* topLevel, os2::USHORT flags, os2::USHORT key);
+bool ClickWithMouseOnScreen(Window& window, os2::LONG x, os2::LONG y);
 
 }  // namespace quince::pm

@@ -21,6 +21,8 @@ void ChooseMenuItem(Window& frame, os2::USHORT id) { UserMenuCommand(frame, id);
 void Close(Window& topLevel) { UserClose(topLevel); }
 bool OfferDrag(Window&, const ExternalDragItem&) { return false; }
 bool DragWithMouse(Window&, os2::LONG, os2::LONG, Window&, os2::LONG, os2::LONG) { return false; }
+bool KeyOnScreen(Window*, os2::USHORT, os2::USHORT) { return false; }
+bool ClickOnScreen(Window&, os2::LONG, os2::LONG) { return false; }
 
 bool Capture(Window& topLevel, const std::string& pngPath) {
   Window* client = Find(topLevel.client);
@@ -39,6 +41,8 @@ constexpr TestDriver kDriver{
     .close = Close,
     .offerDrag = OfferDrag,
     .dragWithMouse = DragWithMouse,
+    .keyOnScreen = KeyOnScreen,
+    .clickOnScreen = ClickOnScreen,
     .capture = Capture,
     .captureScreen = CaptureScreen,
     .drawn = Drawn,

@@ -73,6 +73,8 @@ int DosBeep(ULONG frequency, ULONG duration);
 // The standard file dialog.
 inline constexpr ULONG FDS_CENTER = 0x00000001;
 inline constexpr ULONG FDS_HELPBUTTON = 0x00000004;
+// The file dialog's window id: its Help button sends WM_HELP with it to the owner.
+inline constexpr USHORT DID_FILE_DIALOG = 256;
 inline constexpr ULONG FDS_OPEN_DIALOG = 0x00000100;
 inline constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000200;
 inline constexpr ULONG FDS_ENABLEFILELB = 0x00002000;

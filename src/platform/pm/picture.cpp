@@ -75,6 +75,20 @@ int DarkPixelsInRows(const std::string& pngPath, int firstRow, int lastRow) {
   return dark;
 }
 
+int PixelsOfHue(const std::string& pngPath, Hue hue) {
+  int width = 0, height = 0, found = 0;
+  VisitPixels(pngPath, &width, &height, [&](int, std::uint32_t rgb) {
+    const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
+    switch (hue) {
+      case Hue::kRed: found += r > 160 && g < 90 && b < 90; break;
+      case Hue::kOrange: found += r > 200 && g > 100 && g < 190 && b < 80; break;
+      case Hue::kBlue: found += b > 140 && b > r + 60 && b > g + 20; break;
+    }
+  });
+  return found;
+}
+
 // ---- Pictures of the screen ----------------------------------------------------------
 
 bool CaptureScreen(const std::string& pngPath) { return pm::Driver().captureScreen(pngPath); }

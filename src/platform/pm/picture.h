@@ -34,5 +34,9 @@ struct PictureSummary {
 std::optional<PictureSummary> SummarizePicture(const std::string& pngPath);
 // Pixels darker than mid-grey in rows [firstRow, lastRow) of the picture.
 int DarkPixelsInRows(const std::string& pngPath, int firstRow, int lastRow);
+// Pixels of a hue: clearly red, orange or blue (the colours of the error, warning and
+// question icons), for telling which icon a picture shows.
+enum class Hue { kRed, kOrange, kBlue };
+int PixelsOfHue(const std::string& pngPath, Hue hue);
 
 }  // namespace quince

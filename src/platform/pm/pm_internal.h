@@ -100,6 +100,7 @@ struct Window {
   bool dialog = false;
   os2::ULONG dialogId = 0;
   bool modal = false;
+  bool centred = false;  // where the window system put it, not the program
   bool dismissed = false;
   os2::ULONG result = 0;
   std::vector<MenuItem> menuItems;  // the menu window's bar
@@ -188,6 +189,8 @@ struct Backend {
   Entry<void(MessageQueue& queue, std::optional<Clock::time_point> deadline)> wait;
   Entry<void(Window& window)> created;
   Entry<void(Window& window)> destroyed;
+  // The dialog's controls are made. A backend that lays a dialog out itself gives the
+  // record the size the dialog came to.
   Entry<void(Window& dialog)> dialogReady;
   Entry<void(Window& window)> textChanged;
   Entry<void(Window& window)> visibilityChanged;
@@ -268,6 +271,8 @@ void SetCheckOf(Window& window, os2::USHORT state);
 void SetFocusTo(Window* window, bool fromUser);
 void Invalidate(Window& window);
 void ResizeFrameClient(Window& frame);
+// A dialog's position, moved as far as needed to lie inside the screen (where it fits).
+void KeepInsideScreen(Window& dialog);
 
 // User actions reported by a backend (or done by a program through drive.h).
 // TranslateKey applies the accelerators of the frame or dialog and F1; UserKey also sends

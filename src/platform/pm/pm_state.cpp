@@ -107,6 +107,12 @@ PmBackend ActivePmBackend() {
   return state.backend != nullptr && state.initialized ? state.backend->kind : PmBackend::kNone;
 }
 
+bool WindowsCanBeUsed() {
+  const char* headless = std::getenv("QUINCE_HEADLESS");
+  return ActivePmBackend() == PmBackend::kGtk ||
+         (ActivePmBackend() == PmBackend::kHeadless && headless != nullptr && std::strcmp(headless, "1") == 0);
+}
+
 }  // namespace quince
 
 namespace os2 {

@@ -26,6 +26,12 @@ enum class PmBackend { kNone, kHeadless, kGtk };
 // The backend WinInitialize chose (kNone before).
 PmBackend ActivePmBackend();
 
+// Whether a person can see and answer the windows: they are on the GTK desktop, or the
+// headless backend was asked for (QUINCE_HEADLESS=1: tests and scripts that answer the
+// windows themselves). Without a display the headless backend is all there is, and a
+// program's windows would wait for a user who cannot see them.
+bool WindowsCanBeUsed();
+
 // Destroys every window, queue, timer and resource and returns to the state before
 // WinInitialize (tests); the records and scripts of drive.h and dialog_script.h go too.
 // The backend stays chosen for the process.

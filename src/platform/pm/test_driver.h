@@ -39,6 +39,12 @@ struct TestDriver {
   Entry<bool(Window& from, os2::LONG fromX, os2::LONG fromY, Window& to, os2::LONG toX,
              os2::LONG toY)>
       dragWithMouse;
+  // A key of the desktop's own keyboard, pressed and let go in the top level (null: where
+  // the keyboard is); false where there is no desktop.
+  Entry<bool(Window* topLevel, os2::USHORT flags, os2::USHORT key)> keyOnScreen;
+  // A click of the desktop's own pointer at a point of the window; false where there is
+  // no desktop.
+  Entry<bool(Window& window, os2::LONG x, os2::LONG y)> clickOnScreen;
   Entry<bool(Window& topLevel, const std::string& pngPath)> capture;
   Entry<bool(const std::string& pngPath)> captureScreen;
   Entry<bool(Window& topLevel, int timeLimitMilliseconds)> drawn;

@@ -389,6 +389,7 @@ bool WinSetWindowPos(HWND handle, HWND insertBehind, LONG x, LONG y, LONG cx, LO
   const LONG oldCx = window->cx;
   const LONG oldCy = window->cy;
   bool placed = false;
+  if ((flags & SWP_MOVE) != 0) window->centred = false;
   if ((flags & SWP_MOVE) != 0 && (window->x != x || window->y != y)) {
     window->x = x;
     window->y = y;
@@ -400,6 +401,9 @@ bool WinSetWindowPos(HWND handle, HWND insertBehind, LONG x, LONG y, LONG cx, LO
     window->cy = cy;
     placed = true;
   }
+  // A dialog put where it would not be seen (off the screen, blocking its owner all the same)
+  // is kept inside the screen.
+  if (placed && window->dialog) KeepInsideScreen(*window);
   if ((flags & SWP_ZORDER) != 0) {
     if (Window* parent = Find(window->parent)) {
       std::erase(parent->children, handle);

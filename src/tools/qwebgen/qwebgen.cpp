@@ -219,7 +219,9 @@ constexpr TimeUnit kViewUnits[] = {6, 7, 8, 6, 0, 6, 6};
 constexpr std::size_t kStartTextLimit = 31;
 constexpr std::size_t kEndTextLimit = 60;
 constexpr std::uint16_t kWrittenBackFormat = 0x6015;
-constexpr std::uint16_t kInferAmPm = 0x0004;
+// The end lies after the start: it is read forward from it, as the dialog's stepping keys
+// read it, whatever the user's time format says of reading towards the past.
+constexpr std::uint16_t kEndForward = 0x0002;
 
 // Why a file named on the command line cannot be read, or nothing when it can.
 std::optional<std::string> UnreadableInput(const std::string& path) {
@@ -319,7 +321,7 @@ int ReadRequestTimes(const Options& options, ViewRequest* request) {
   if (options.end) {
     TimeUnit unit = 0;
     if (!ReadPeriodText(*options.end, kEndTextLimit, request->startTime, startUnit,
-                        format | kInferAmPm, request->endText, &request->endTime, &unit))
+                        format | kEndForward, request->endText, &request->endTime, &unit))
       return kExitUsage;
   } else if (options.start && periodEnd > request->startTime &&
              (request->viewType == kViewCustom || request->viewType == kViewPeriod)) {
